@@ -1,0 +1,93 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/components.h"
+#include "app/driver.h"
+#include "app/no_ads.h"
+#include "app/options.h"
+#include "app/report.h"
+#include "app/tour.h"
+#include "backend/backend.h"
+
+namespace {
+
+// The scenes and assets lie beside the executable; the build tree's copy otherwise.
+std::filesystem::path dataFolder() {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    auto beside = self.parent_path() / "data";
+    if (std::filesystem::is_directory(beside / "scenes", error)) return beside;
+  }
+  return GASLAWS_BUILD_DATA_DIR;
+}
+
+}  // namespace
+
+int runApp(int argc, const char* const* argv) {
+  auto parsed = parseOptions(argc, argv);
+  if (auto* message = std::get_if<std::string>(&parsed)) {
+    std::cerr << *message << "\n";
+    return 2;
+  }
+  Options options = std::get<Options>(parsed);
+
+  platform::Registry registry;
+  registerComponents(registry);
+  std::filesystem::path data = dataFolder();
+  engine::ResourceStore resources(data / "assets");
+  engine::SceneCatalog catalog(data / "scenes", registry, resources);
+  NoAds ads;
+  unsigned seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
+  engine::World world(registry, catalog, resources, ads, seed);
+
+  if (options.tour) return runTour(world, resources, *options.tour);
+
+  if (!options.headless) {
+    if (!backend::displayAvailable()) {
+      std::cerr << "gaslaws: no display to open a window on; try --headless or --tour FOLDER\n";
+      return 1;
+    }
+    if (auto error = world.replaceScene(options.scene)) {
+      std::cerr << "gaslaws: " << *error << "\n";
+      return 1;
+    }
+    return backend::runWindow(world, resources, {});
+  }
+
+  Report report(world, std::cout);
+  if (auto error = world.replaceScene(options.scene)) {
+    std::cerr << "gaslaws: " << *error << "\n";
+    return 1;
+  }
+  int status = 0;
+  float frameSeconds = 1.0f / static_cast<float>(options.fps);
+  DriverHooks hooks;
+  if (options.script) {
+    if (*options.script == "-") {
+      status = runDriver(world, report, std::cin, frameSeconds, hooks);
+    } else {
+      std::ifstream file(*options.script);
+      if (!file) {
+        std::cerr << "gaslaws: cannot read the script " << *options.script << "\n";
+        return 2;
+      }
+      status = runDriver(world, report, file, frameSeconds, hooks);
+    }
+  } else {
+    world.frame(frameSeconds);
+  }
+  if (status == 0 && options.screenshot) {
+    if (auto error = backend::saveScreenshot(world, resources, *options.screenshot)) {
+      std::cerr << "gaslaws: " << *error << "\n";
+      return 1;
+    }
+  }
+  return status;
+}

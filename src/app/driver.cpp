@@ -1,0 +1,172 @@
+#include "app/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+struct Malformed {
+  std::string problem;
+};
+
+// The words of a command line: a bare word, or a JSON string.
+class Words {
+ public:
+  explicit Words(std::string_view line) : rest_(line) {}
+
+  bool empty() {
+    skipSpace();
+    if (!rest_.empty() && rest_.front() == '#') rest_ = {};  // a comment ends the line
+    return rest_.empty();
+  }
+
+  std::string bare() {
+    skipSpace();
+    std::size_t end = rest_.find_first_of(" \t");
+    std::string word(rest_.substr(0, end));
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
+    if (word.empty()) throw Malformed{"a word is missing"};
+    return word;
+  }
+
+  std::string string() {
+    skipSpace();
+    if (rest_.empty() || rest_.front() != '"')
+      throw Malformed{"a name in double quotes is missing"};
+    std::size_t end = 1;
+    for (; end < rest_.size() && rest_[end] != '"'; ++end)
+      if (rest_[end] == '\\') ++end;
+    if (end >= rest_.size()) throw Malformed{"a name lacks its closing quote"};
+    std::string token(rest_.substr(0, end + 1));
+    rest_.remove_prefix(end + 1);
+    try {
+      return json::parse(token).get<std::string>();
+    } catch (const json::exception&) {
+      throw Malformed{"not a valid JSON string: " + token};
+    }
+  }
+
+  double number() {
+    std::string word = bare();
+    double value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+      throw Malformed{"not a number: " + word};
+    return value;
+  }
+
+  void finish() {
+    if (!empty()) throw Malformed{"unexpected text at the end: " + std::string(rest_)};
+  }
+
+ private:
+  void skipSpace() {
+    while (!rest_.empty() &&
+           (rest_.front() == ' ' || rest_.front() == '\t' || rest_.front() == '\r'))
+      rest_.remove_prefix(1);
+  }
+  std::string_view rest_;
+};
+
+class Driver {
+ public:
+  Driver(engine::World& world, Report& report, float frameSeconds, const DriverHooks& hooks)
+      : world_(world), report_(report), frameSeconds_(frameSeconds), hooks_(hooks) {}
+
+  // Runs one command; false when the app has quit.
+  bool run(std::string_view line) {
+    Words words(line);
+    std::string command = words.bare();
+    if (command == "load") {
+      std::string name = words.string();
+      words.finish();
+      if (auto error = world_.replaceScene(name)) report_.ignored("load", name, *error);
+    } else if (command == "frames") {
+      double count = words.number();
+      words.finish();
+      if (count < 0 || count != std::floor(count)) throw Malformed{"frames takes a whole number"};
+      for (double i = 0; i < count && !world_.quitRequested(); ++i) world_.frame(frameSeconds_);
+    } else if (command == "wait") {
+      double seconds = words.number();
+      words.finish();
+      if (seconds < 0) throw Malformed{"wait takes seconds, 0 or more"};
+      float start = world_.time();
+      while (world_.time() - start < seconds && !world_.quitRequested())
+        world_.frame(frameSeconds_);
+    } else if (command == "tap") {
+      std::string name = words.string();
+      words.finish();
+      control("tap", name, [&](engine::Object& o) { return world_.tap(o); });
+    } else if (command == "slide") {
+      std::string name = words.string();
+      auto value = static_cast<float>(words.number());
+      words.finish();
+      control("slide", name, [&](engine::Object& o) { return world_.slide(o, value); });
+    } else if (command == "text") {
+      std::string name = words.string();
+      words.finish();
+      engine::Object* object = world_.lookup(name);
+      if (!object || !object->textPart()) {
+        report_.ignored("text", name, object ? "no text" : "no such active object");
+      } else {
+        report_.line({{"text", {{"name", name}, {"value", object->textPart()->value}}}});
+      }
+    } else if (command == "state") {
+      words.finish();
+      report_.line({{"state", stateOf(world_, hooks_.pendingScene ? hooks_.pendingScene() : "")}});
+    } else if (command == "ad") {
+      std::string what = words.bare();
+      words.finish();
+      if (what != "close" && what != "click") throw Malformed{"ad takes close or click"};
+      auto reason =
+          hooks_.ad ? hooks_.ad(what) : std::optional<std::string>("no advertisement on show");
+      if (reason) report_.ignored("ad", what, *reason);
+    } else {
+      throw Malformed{"unknown command " + command};
+    }
+    report_.done(command);
+    return !world_.quitRequested();
+  }
+
+ private:
+  template <class Act>
+  void control(const std::string& command, const std::string& name, Act act) {
+    engine::Object* object = world_.lookup(name);
+    if (!object) {
+      report_.ignored(command, name, "no such active object");
+      return;
+    }
+    if (auto reason = act(*object)) report_.ignored(command, name, *reason);
+  }
+
+  engine::World& world_;
+  Report& report_;
+  float frameSeconds_;
+  const DriverHooks& hooks_;
+};
+
+}  // namespace
+
+int runDriver(engine::World& world, Report& report, std::istream& in, float frameSeconds,
+              const DriverHooks& hooks) {
+  Driver driver(world, report, frameSeconds, hooks);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::string_view text(line);
+    auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || text[first] == '#') continue;
+    try {
+      if (!driver.run(text)) return 0;
+    } catch (const Malformed& malformed) {
+      std::cerr << "gaslaws: script line " << number << ": " << malformed.problem << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+template <class Number>
+std::optional<Number> number(std::string_view text) {
+  Number value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: gaslaws [--scene NAME] [--headless] [--script FILE|-] [--fps N] [--seed N]\n"
+         "               [--ads fill|fail|silent] [--ad-delay SECONDS] [--screenshot FILE]\n"
+         "               [--tour FOLDER]";
+}
+
+std::variant<Options, std::string> parseOptions(int argc, const char* const* argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view option = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    auto wrong = [&](std::string_view what) { return usage() + "\ngaslaws: " + std::string(what); };
+    if (option == "--headless") {
+      options.headless = true;
+      continue;
+    }
+    bool known = option == "--scene" || option == "--script" || option == "--fps" ||
+                 option == "--seed" || option == "--ads" || option == "--ad-delay" ||
+                 option == "--screenshot" || option == "--tour";
+    if (!known) return wrong("unknown option " + std::string(option));
+    auto given = value();
+    if (!given) return wrong(std::string(option) + " needs a value");
+    std::string text(*given);
+    if (option == "--scene") {
+      options.scene = text;
+    } else if (option == "--script") {
+      options.script = text;
+    } else if (option == "--fps") {
+      auto fps = number<int>(text);
+      if (!fps || *fps < 1 || *fps > 1000)
+        return wrong("--fps takes a whole number from 1 to 1000, not " + text);
+      options.fps = *fps;
+    } else if (option == "--seed") {
+      auto seed = number<unsigned>(text);
+      if (!seed) return wrong("--seed takes a whole number, not " + text);
+      options.seed = *seed;
+    } else if (option == "--ads") {
+      if (text != "fill" && text != "fail" && text != "silent")
+        return wrong("--ads takes fill, fail or silent, not " + text);
+      options.ads = text;
+    } else if (option == "--ad-delay") {
+      auto delay = number<float>(text);
+      if (!delay || !std::isfinite(*delay) || *delay < 0 || *delay > 3600)
+        return wrong("--ad-delay takes seconds from 0 to 3600, not " + text);
+      options.adDelay = *delay;
+    } else if (option == "--screenshot") {
+      options.screenshot = text;
+    } else if (option == "--tour") {
+      options.tour = text;
+    }
+  }
+  if (options.script && !options.headless) return usage() + "\ngaslaws: --script needs --headless";
+  if (options.screenshot && !options.headless)
+    return usage() + "\ngaslaws: --screenshot needs --headless";
+  return options;
+}

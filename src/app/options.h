@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+// The command line of gaslaws.
+struct Options {
+  std::string scene = "Main Menu";
+  bool headless = false;
+  std::optional<std::string> script;  // "-" is standard input
+  int fps = 60;
+  std::optional<unsigned> seed;
+  std::string ads = "fill";  // fill, fail or silent
+  float adDelay = 1;
+  std::optional<std::string> screenshot;  // PNG of the last frame
+  std::optional<std::string> tour;        // headless tour of the syringe lesson into this folder
+};
+
+// The options, or the usage line naming what is wrong.
+std::variant<Options, std::string> parseOptions(int argc, const char* const* argv);
+std::string usage();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace backend {
+
+// Hooks of the app around each frame of the window's loop.
+struct FrameHooks {
+  std::function<void()> beforeInput;   // main-thread work queued from other threads
+  std::function<bool()> overlayShown;  // an advertisement covers the scene
+};
+
+// Whether a window can be opened here (a display is reachable).
+bool displayAvailable();
+
+// Opens the window and runs the world until the app quits or the window is closed.
+// Returns the process's exit status.
+int runWindow(engine::World& world, engine::ResourceStore& resources, const FrameHooks& hooks);
+
+// Draws the world as it is now into a PNG, without a window. Returns a message on failure.
+std::optional<std::string> saveScreenshot(engine::World& world, engine::ResourceStore& resources,
+                                          const std::filesystem::path& file);
+
+}  // namespace backend

@@ -1,0 +1,62 @@
+#include "engine/layout.h"
+
+#include <cmath>
+
+#include "engine/world.h"
+
+namespace engine {
+
+Placement placementOf(const Object& object) {
+  Placement parent;
+  if (const Object* up = object.parent()) parent = placementOf(*up);
+  platform::Vector3 p = object.localPosition();
+  platform::Vector3 s = object.localScale();
+  return Placement{{parent.centre.x + p.x * parent.scale.x, parent.centre.y + p.y * parent.scale.y},
+                   {parent.scale.x * s.x, parent.scale.y * s.y},
+                   parent.depth + p.z};
+}
+
+Rect rectOf(const Object& object) {
+  Placement at = placementOf(object);
+  float halfWidth = std::abs(object.size.x * at.scale.x) / 2;
+  float halfHeight = std::abs(object.size.y * at.scale.y) / 2;
+  return Rect{at.centre.x - halfWidth, at.centre.y - halfHeight, at.centre.x + halfWidth,
+              at.centre.y + halfHeight};
+}
+
+namespace {
+
+void collect(Object& object, std::vector<Object*>& order) {
+  if (!object.activeSelf() || object.markedDestroyed()) return;
+  order.push_back(&object);
+  for (const auto& child : object.children()) collect(*child, order);
+}
+
+}  // namespace
+
+std::vector<Object*> drawOrder(const World& world) {
+  std::vector<Object*> order;
+  std::vector<Object*> roots = world.roots();
+  for (Object* root : roots)
+    if (!root->persistent()) collect(*root, order);
+  for (Object* root : roots)
+    if (root->persistent()) collect(*root, order);
+  return order;
+}
+
+bool takesInput(const Object& object) {
+  if (object.buttonPart() || object.sliderPart() || object.togglePart()) return true;
+  return object.imagePart() && object.imagePart()->blocksInput;
+}
+
+Object* inputAt(const World& world, platform::Vector2 point) {
+  std::vector<Object*> order = drawOrder(world);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Object& object = **it;
+    if (takesInput(object) && !rectOf(object).empty() && rectOf(object).contains(point))
+      return &object;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

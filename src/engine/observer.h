@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "engine/audio.h"
+
+namespace engine {
+
+class Object;
+
+// What the world reports as it runs: the headless driver prints it, the backend acts on it.
+class Observer : public AudioSink {
+ public:
+  virtual void sceneLoaded(const std::string& /*name*/) {}
+  virtual void debugLog(const std::string& /*line*/) {}
+  virtual void openUrl(const std::string& /*url*/) {}
+  virtual void quit() {}
+  // The object is about to be freed; drop whatever was kept for it.
+  virtual void objectGone(const Object& /*object*/) {}
+
+  void oneShot(const AudioPart&, const platform::Clip&, float) override {}
+  void started(const AudioPart&) override {}
+  void stopped(const AudioPart&) override {}
+};
+
+}  // namespace engine

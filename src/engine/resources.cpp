@@ -1,0 +1,120 @@
+#include "engine/resources.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace engine {
+namespace {
+
+std::uint32_t little32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint32_t big32(const unsigned char* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+std::optional<std::filesystem::path> existing(const std::filesystem::path& root,
+                                              std::string_view path,
+                                              std::initializer_list<const char*> endings) {
+  // A resource path never climbs out of the assets folder.
+  if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/')
+    return std::nullopt;
+  for (const char* ending : endings) {
+    std::filesystem::path file = root / (std::string(path) + ending);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return file;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ResourceStore::ResourceStore(std::filesystem::path assets) : root_(std::move(assets)) {}
+
+std::optional<std::filesystem::path> ResourceStore::clipFile(std::string_view path) const {
+  return existing(root_, path, {".wav"});
+}
+
+std::optional<std::filesystem::path> ResourceStore::spriteFile(std::string_view path) const {
+  return existing(root_, path, {".svg", ".png"});
+}
+
+bool ResourceStore::hasClip(std::string_view path) const { return clipFile(path).has_value(); }
+bool ResourceStore::hasSprite(std::string_view path) const { return spriteFile(path).has_value(); }
+
+const platform::Clip* ResourceStore::clip(std::string_view path) {
+  if (auto found = clips_.find(path); found != clips_.end()) return found->second.get();
+  auto file = clipFile(path);
+  if (!file) return nullptr;
+  auto seconds = waveSeconds(*file);
+  if (!seconds) return nullptr;
+  auto clip = std::make_unique<platform::Clip>(platform::Clip{std::string(path), *seconds});
+  return clips_.emplace(std::string(path), std::move(clip)).first->second.get();
+}
+
+const platform::Sprite* ResourceStore::sprite(std::string_view path) {
+  if (auto found = sprites_.find(path); found != sprites_.end()) return found->second.get();
+  auto file = spriteFile(path);
+  if (!file) return nullptr;
+  auto size = pictureSize(*file).value_or(std::pair{0.0f, 0.0f});
+  auto sprite = std::make_unique<platform::Sprite>(
+      platform::Sprite{std::string(path), size.first, size.second});
+  return sprites_.emplace(std::string(path), std::move(sprite)).first->second.get();
+}
+
+std::optional<float> waveSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 12> riff{};
+  if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size())) return std::nullopt;
+  if (std::string(riff.begin(), riff.begin() + 4) != "RIFF" ||
+      std::string(riff.begin() + 8, riff.end()) != "WAVE")
+    return std::nullopt;
+  std::uint32_t byteRate = 0;
+  for (;;) {
+    std::array<unsigned char, 8> chunk{};
+    if (!in.read(reinterpret_cast<char*>(chunk.data()), chunk.size())) return std::nullopt;
+    std::string id(chunk.begin(), chunk.begin() + 4);
+    std::uint32_t size = little32(chunk.data() + 4);
+    if (id == "fmt ") {
+      std::array<unsigned char, 16> format{};
+      if (size < 16 || !in.read(reinterpret_cast<char*>(format.data()), format.size()))
+        return std::nullopt;
+      byteRate = little32(format.data() + 8);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (id == "data") {
+      if (byteRate == 0) return std::nullopt;
+      return static_cast<float>(static_cast<double>(size) / byteRate);
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+}
+
+std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (file.extension() == ".png") {
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    return std::pair{static_cast<float>(big32(head.data() + 16)),
+                     static_cast<float>(big32(head.data() + 20))};
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto open = text.find("<svg");
+  if (open == std::string::npos) return std::nullopt;
+  std::string tag = text.substr(open, text.find('>', open) - open);
+  std::smatch width, height, box;
+  static const std::regex widthPattern(R"(\swidth\s*=\s*"([0-9.]+))");
+  static const std::regex heightPattern(R"(\sheight\s*=\s*"([0-9.]+))");
+  static const std::regex boxPattern(
+      R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
+  if (std::regex_search(tag, width, widthPattern) && std::regex_search(tag, height, heightPattern))
+    return std::pair{std::stof(width[1]), std::stof(height[1])};
+  if (std::regex_search(tag, box, boxPattern))
+    return std::pair{std::stof(box[1]), std::stof(box[2])};
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/resources.h"
+
+namespace engine {
+
+// Clips and sprites by resource path ("Sounds/SFXPanelOpen"), from the assets folder: a clip is
+// a .wav file, a sprite an .svg or .png file. Loaded once and kept for the life of the store.
+class ResourceStore {
+ public:
+  explicit ResourceStore(std::filesystem::path assets);
+
+  const platform::Clip* clip(std::string_view path);
+  const platform::Sprite* sprite(std::string_view path);
+  bool hasClip(std::string_view path) const;
+  bool hasSprite(std::string_view path) const;
+  // The file behind a resource path, for the backend to decode.
+  std::optional<std::filesystem::path> clipFile(std::string_view path) const;
+  std::optional<std::filesystem::path> spriteFile(std::string_view path) const;
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<platform::Clip>, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<platform::Sprite>, std::less<>> sprites_;
+};
+
+// Length in seconds of a PCM WAVE file; nothing when the file is no such file.
+std::optional<float> waveSeconds(const std::filesystem::path& file);
+// Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture.
+std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file);
+
+}  // namespace engine

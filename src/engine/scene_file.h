@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/resources.h"
+#include "platform/registry.h"
+
+namespace engine {
+
+class Object;
+class World;
+
+// A scene file that has passed every check: it can be built without failing.
+struct SceneData {
+  std::string name;
+  std::filesystem::path file;
+  nlohmann::json objects;
+};
+
+// Checks a scene file whole: its form, the parts and their values, components with their fields
+// and operations, references, resource paths, and the objects every component expects to find
+// by name. The message names the file, the object path and the problem.
+std::variant<SceneData, std::string> checkScene(const std::filesystem::path& file,
+                                                const std::string& text,
+                                                const platform::Registry& registry,
+                                                const ResourceStore& resources);
+
+// Builds the objects of a checked scene into the world, components constructed with their
+// fields set; nothing has run yet.
+std::vector<std::unique_ptr<Object>> buildScene(const SceneData& scene, World& world);
+
+// The scene files of the app by scene name ("Syringe Selected" is scenes/Syringe Selected.json).
+class SceneCatalog {
+ public:
+  SceneCatalog(std::filesystem::path folder, const platform::Registry& registry,
+               const ResourceStore& resources);
+  bool exists(std::string_view name) const;
+  std::vector<std::string> names() const;
+  // The checked scene, or the message why the file is refused. Checked once, then cached.
+  std::variant<std::shared_ptr<const SceneData>, std::string> load(std::string_view name);
+
+ private:
+  std::filesystem::path folder_;
+  const platform::Registry& registry_;
+  const ResourceStore& resources_;
+  std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> checked_;
+};
+
+}  // namespace engine

@@ -1,0 +1,353 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+
+#include "engine/layout.h"
+
+namespace engine {
+namespace {
+
+void walk(Object& object, const std::function<void(Object&)>& visit) {
+  visit(object);
+  // Children may be added while walking (never removed: removal waits for the end of the frame).
+  for (std::size_t i = 0; i < object.children().size(); ++i) walk(*object.children()[i], visit);
+}
+
+Object* findIn(const std::vector<std::unique_ptr<Object>>& roots, std::string_view name) {
+  std::function<Object*(Object&)> search = [&](Object& o) -> Object* {
+    if (!o.activeSelf() || o.destroyed()) return nullptr;
+    if (o.name() == name) return &o;
+    for (const auto& child : o.children())
+      if (Object* found = search(*child)) return found;
+    return nullptr;
+  };
+  for (const auto& root : roots)
+    if (Object* found = search(*root)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+World::World(const platform::Registry& registry, SceneCatalog& catalog, ResourceStore& resources,
+             platform::AdNetwork& ads, std::uint32_t seed)
+    : registry_(registry), catalog_(catalog), resources_(resources), ads_(ads), random_(seed) {}
+
+World::~World() {
+  scene_.clear();
+  persistent_.clear();
+}
+
+platform::SceneObject* World::find(std::string_view name) const {
+  if (Object* found = findIn(persistent_, name)) return found;
+  return findIn(scene_, name);
+}
+
+std::vector<platform::SceneObject*> World::findWithTag(std::string_view tag) const {
+  std::vector<platform::SceneObject*> found;
+  forEachObject([&](Object& o) {
+    if (o.tag() == tag && o.activeInHierarchy() && !o.destroyed()) found.push_back(&o);
+  });
+  return found;
+}
+
+Object* World::lookup(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') == std::string_view::npos) return static_cast<Object*>(find(nameOrPath));
+  Object* found = nullptr;
+  forEachObject([&](Object& o) {
+    if (!found && !o.destroyed() && o.path() == nameOrPath) found = &o;
+  });
+  return found;
+}
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> roots;
+  for (const auto& o : persistent_) roots.push_back(o.get());
+  for (const auto& o : scene_) roots.push_back(o.get());
+  return roots;
+}
+
+void World::forEachObject(const std::function<void(Object&)>& visit) const {
+  for (Object* root : roots()) walk(*root, visit);
+}
+
+bool World::sceneExists(std::string_view name) const { return catalog_.exists(name); }
+
+void World::loadScene(std::string_view name) {
+  if (!inFrame_) {
+    if (auto error = replaceScene(name)) std::cerr << "gaslaws: " << *error << "\n";
+    return;
+  }
+  loadRequest_ = std::string(name);
+}
+
+void World::loadSceneAsync(std::string_view name) {
+  asyncRequest_ = std::string(name);
+  asyncFrame_ = frame_;
+}
+
+const std::string& World::pendingLoad() const {
+  return loadRequest_.empty() ? asyncRequest_ : loadRequest_;
+}
+
+int World::randomRange(int minInclusive, int maxInclusive) {
+  if (maxInclusive < minInclusive) return minInclusive;
+  return std::uniform_int_distribution<int>(minInclusive, maxInclusive)(random_);
+}
+
+void World::quit() {
+  quitRequested_ = true;
+  for (Observer* o : observers_) o->quit();
+}
+
+void World::openUrl(const std::string& url) {
+  for (Observer* o : observers_) o->openUrl(url);
+}
+
+void World::debugLog(const std::string& line) {
+  for (Observer* o : observers_) o->debugLog(line);
+}
+
+const platform::Clip* World::loadClip(std::string_view path) { return resources_.clip(path); }
+const platform::Sprite* World::loadSprite(std::string_view path) { return resources_.sprite(path); }
+
+void World::startTask(platform::Component& owner, platform::Task task) {
+  auto& object = static_cast<Object&>(owner.object());
+  // A task of a component that is gone or inactive would never run; it is not started.
+  if (object.destroyed() || !object.activeInHierarchy()) return;
+  scheduler_.start(owner, std::move(task), clock_, frame_);
+}
+
+void World::stopTasks(platform::Component& owner) { scheduler_.stop(owner); }
+
+void World::endTasksBelow(Object& object) {
+  walk(object, [&](Object& o) {
+    for (ComponentSlot& slot : o.components()) scheduler_.stop(*slot.component);
+  });
+}
+
+void World::markDestroyed(Object&) { destroyedPending_ = true; }
+
+void World::unregisterObject(Object& object) { live_.erase(object.id()); }
+
+void World::removeObserver(Observer& observer) { std::erase(observers_, &observer); }
+
+std::optional<std::string> World::replaceScene(std::string_view name) {
+  auto loaded = catalog_.load(name);
+  if (auto* message = std::get_if<std::string>(&loaded)) return *message;
+  auto data = std::get<std::shared_ptr<const SceneData>>(loaded);
+  collectPersistent(scene_);
+  for (auto& root : scene_) endTasksBelow(*root);
+  auto old = std::move(scene_);
+  scene_.clear();
+  for (auto& root : old) free(std::move(root));
+  sceneName_ = data->name;
+  scene_ = buildScene(*data, *this);
+  framesSinceLoad_ = 0;
+  for (Observer* o : observers_) o->sceneLoaded(sceneName_);
+  return std::nullopt;
+}
+
+// Objects marked to live on move out of the scene before it goes, keeping their place in order.
+void World::collectPersistent(std::vector<std::unique_ptr<Object>>& from) {
+  std::vector<Object*> marked;
+  for (auto& root : from)
+    walk(*root, [&](Object& o) {
+      if (o.persistent() && !o.destroyed()) marked.push_back(&o);
+    });
+  for (Object* o : marked) {
+    // A marked object below another marked object moves with it.
+    bool underMarked = false;
+    for (Object* p = o->parent(); p; p = p->parent()) underMarked = underMarked || p->persistent();
+    if (underMarked) continue;
+    if (o->parent()) {
+      persistent_.push_back(o->parent()->detach(*o));
+    } else {
+      auto it = std::find_if(from.begin(), from.end(), [&](auto& r) { return r.get() == o; });
+      persistent_.push_back(std::move(*it));
+      from.erase(it);
+    }
+  }
+}
+
+void World::free(std::unique_ptr<Object> object) {
+  walk(*object, [&](Object& o) {
+    for (ComponentSlot& slot : o.components()) scheduler_.stop(*slot.component);
+    for (Observer* observer : observers_) observer->objectGone(o);
+  });
+  object.reset();
+}
+
+void World::frame(float seconds) {
+  inFrame_ = true;
+  startComponents();
+  tickComponents();
+  scheduler_.resume(clock_, frame_);
+  inFrame_ = false;
+  removeDestroyed();
+  applyLoad();
+  clock_ += seconds;
+  advanceParts(seconds);
+  ++frame_;
+  ++framesSinceLoad_;
+}
+
+void World::startComponents() {
+  // A scene start may activate objects whose components then start in the same step.
+  for (int pass = 0; pass < 16; ++pass) {
+    std::vector<std::pair<Object*, std::size_t>> due;
+    forEachObject([&](Object& o) {
+      if (!o.activeInHierarchy() || o.destroyed()) return;
+      for (std::size_t i = 0; i < o.components().size(); ++i)
+        if (!o.components()[i].started) due.emplace_back(&o, i);
+      if (AudioPart* audio = o.audioPart(); audio && audio->playOnAwake) {
+        audio->playOnAwake = false;
+        audio->play();
+      }
+    });
+    if (due.empty()) return;
+    for (auto [object, index] : due) {
+      if (!object->activeInHierarchy() || object->destroyed()) continue;
+      ComponentSlot& slot = object->components()[index];
+      if (slot.started) continue;
+      slot.started = true;
+      slot.component->sceneStart();
+    }
+  }
+}
+
+void World::tickComponents() {
+  std::vector<std::pair<Object*, std::size_t>> due;
+  forEachObject([&](Object& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i].started) due.emplace_back(&o, i);
+  });
+  for (auto [object, index] : due) {
+    if (!object->activeInHierarchy() || object->destroyed()) continue;
+    object->components()[index].component->frameTick();
+  }
+}
+
+void World::removeDestroyed() {
+  if (!destroyedPending_) return;
+  destroyedPending_ = false;
+  auto sweep = [&](std::vector<std::unique_ptr<Object>>& roots) {
+    std::vector<std::unique_ptr<Object>> doomed;
+    for (auto it = roots.begin(); it != roots.end();) {
+      if ((*it)->markedDestroyed()) {
+        doomed.push_back(std::move(*it));
+        it = roots.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::vector<Object*> inner;
+    for (auto& root : roots)
+      walk(*root, [&](Object& o) {
+        if (o.markedDestroyed()) inner.push_back(&o);
+      });
+    for (Object* o : inner)
+      if (!o->parent()->destroyed()) doomed.push_back(o->parent()->detach(*o));
+    for (auto& o : doomed) free(std::move(o));
+  };
+  sweep(persistent_);
+  sweep(scene_);
+}
+
+void World::applyLoad() {
+  std::string name = std::exchange(loadRequest_, "");
+  if (name.empty() && !asyncRequest_.empty() && frame_ > asyncFrame_)
+    name = std::exchange(asyncRequest_, "");
+  if (name.empty()) return;
+  if (auto error = replaceScene(name)) std::cerr << "gaslaws: " << *error << "\n";
+}
+
+void World::advanceParts(float seconds) {
+  forEachObject([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
+    if (AnimatorPart* a = o.animatorPart()) a->advance(seconds);
+    if (ParticlePart* p = o.particlePart()) p->advance(seconds);
+    if (AudioPart* a = o.audioPart()) a->advance(seconds);
+  });
+}
+
+std::optional<std::string> World::reachable(Object& object) const {
+  if (covered && covered()) return "covered by an advertisement";
+  if (!object.activeInHierarchy() || object.destroyed()) return "not active";
+  if (framesSinceLoad_ == 0) return "the scene has not been shown yet";
+  // A person taps what is on top: another control or a blocking picture over this one wins.
+  Rect rect = rectOf(object);
+  if (rect.empty()) return std::nullopt;
+  Object* top = inputAt(*this, rect.centre());
+  for (Object* o = top; o; o = o->parent())
+    if (o == &object) return std::nullopt;
+  if (top) return "covered by " + top->name();
+  return std::nullopt;
+}
+
+std::optional<std::string> World::tap(Object& object) {
+  if (auto reason = reachable(object)) return reason;
+  if (ButtonPart* button = object.buttonPart()) {
+    if (!button->interactable()) return "not interactable";
+    auto bindings = button->onClick;  // a binding may load a scene or change the list
+    for (const Binding& b : bindings) invoke(b, std::monostate{});
+    return std::nullopt;
+  }
+  if (TogglePart* toggle = object.togglePart()) {
+    if (!toggle->interactable()) return "not interactable";
+    toggle->on = !toggle->on;
+    auto bindings = toggle->onValueChanged;
+    for (const Binding& b : bindings) invoke(b, toggle->on);
+    return std::nullopt;
+  }
+  return "no button or toggle";
+}
+
+std::optional<std::string> World::slide(Object& object, float value) {
+  if (auto reason = reachable(object)) return reason;
+  SliderPart* slider = object.sliderPart();
+  if (!slider) return "no slider";
+  if (!slider->interactable()) return "not interactable";
+  float next = slider->constrain(value);
+  if (next == slider->current) return std::nullopt;
+  slider->current = next;
+  slider->arrange();
+  auto bindings = slider->onValueChanged;
+  for (const Binding& b : bindings) invoke(b, next);
+  return std::nullopt;
+}
+
+void World::invoke(const Binding& binding, const platform::Argument& value) {
+  auto found = live_.find(binding.target);
+  if (found == live_.end() || found->second->destroyed()) return;
+  platform::Component* component = found->second->component(binding.component);
+  if (!component) return;
+  const platform::Argument& argument =
+      std::holds_alternative<std::monostate>(binding.argument) ? value : binding.argument;
+  if (binding.operation->argument == platform::ArgumentKind::None) {
+    binding.operation->invoke(*component, std::monostate{});
+  } else if (binding.operation->argument == platform::ArgumentKind::Number &&
+             std::holds_alternative<float>(argument)) {
+    binding.operation->invoke(*component, argument);
+  } else if (binding.operation->argument == platform::ArgumentKind::Text &&
+             std::holds_alternative<std::string>(argument)) {
+    binding.operation->invoke(*component, argument);
+  } else if (binding.operation->argument == platform::ArgumentKind::Flag &&
+             std::holds_alternative<bool>(argument)) {
+    binding.operation->invoke(*component, argument);
+  }
+}
+
+void World::oneShot(const AudioPart& channel, const platform::Clip& clip, float volume) {
+  for (Observer* o : observers_) o->oneShot(channel, clip, volume);
+}
+void World::started(const AudioPart& channel) {
+  for (Observer* o : observers_) o->started(channel);
+}
+void World::stopped(const AudioPart& channel) {
+  for (Observer* o : observers_) o->stopped(channel);
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/observer.h"
+#include "engine/resources.h"
+#include "engine/scene_file.h"
+#include "engine/scheduler.h"
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace engine {
+
+// The runtime: the loaded scene and the objects kept across loads, the frame loop, the clock,
+// the timed tasks and the engine services of platform::World.
+//
+// One frame, in this order:
+//   1. input: taps, slider moves and toggle changes run their bindings (before frame() is called);
+//   2. scene starts of components that are active and have not started, in scene order;
+//   3. frame ticks of every active started component, in scene order;
+//   4. timed tasks whose wait is over, in start order;
+//   5. destroyed objects go; a scene load that was asked for replaces the scene;
+//   6. the clock advances by the frame time, and animators, particles and audio with it.
+// Scene order is depth-first in file order, objects kept across loads first.
+class World final : public platform::World, private AudioSink {
+ public:
+  World(const platform::Registry& registry, SceneCatalog& catalog, ResourceStore& resources,
+        platform::AdNetwork& ads, std::uint32_t seed);
+  ~World() override;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // platform::World
+  platform::SceneObject* find(std::string_view name) const override;
+  std::vector<platform::SceneObject*> findWithTag(std::string_view tag) const override;
+  const std::string& activeSceneName() const override { return sceneName_; }
+  bool sceneExists(std::string_view name) const override;
+  void loadScene(std::string_view name) override;
+  void loadSceneAsync(std::string_view name) override;
+  float time() const override { return clock_; }
+  int randomRange(int minInclusive, int maxInclusive) override;
+  void quit() override;
+  void openUrl(const std::string& url) override;
+  void debugLog(const std::string& line) override;
+  const platform::Clip* loadClip(std::string_view path) override;
+  const platform::Sprite* loadSprite(std::string_view path) override;
+  platform::AdNetwork& ads() override { return ads_; }
+  void startTask(platform::Component& owner, platform::Task task) override;
+  void stopTasks(platform::Component& owner) override;
+
+  // Replaces the scene at once (outside a frame). Returns the loader's message on failure.
+  std::optional<std::string> replaceScene(std::string_view name);
+  void frame(float seconds);
+
+  // Input of step 1. Each returns why it was ignored, or nothing when it took effect.
+  std::optional<std::string> tap(Object& object);
+  std::optional<std::string> slide(Object& object, float value);
+  // Whether something drawn over the scene (an advertisement) takes all input now.
+  std::function<bool()> covered;
+
+  void addObserver(Observer& observer) { observers_.push_back(&observer); }
+  void removeObserver(Observer& observer);
+
+  // Finds an object by name, or by path from the root where the name holds a "/".
+  Object* lookup(std::string_view nameOrPath) const;
+  // Roots in scene order: objects kept across loads first, then the scene's.
+  std::vector<Object*> roots() const;
+  void forEachObject(const std::function<void(Object&)>& visit) const;
+  std::uint64_t frameCount() const { return frame_; }
+  bool quitRequested() const { return quitRequested_; }
+  const std::string& pendingLoad() const;
+  const platform::Registry& registry() const { return registry_; }
+  ResourceStore& resources() { return resources_; }
+  std::size_t taskCount() const { return scheduler_.size(); }
+  bool hasTasks(const platform::Component& owner) const { return scheduler_.owns(owner); }
+
+  // For objects: bookkeeping of ids, deactivation and destruction.
+  std::uint64_t nextObjectId() { return ++lastId_; }
+  void registerObject(Object& object) { live_[object.id()] = &object; }
+  void unregisterObject(Object& object);
+  void endTasksBelow(Object& object);
+  void markDestroyed(Object& object);
+  AudioSink& audioSink() { return *this; }
+  void invoke(const Binding& binding, const platform::Argument& value);
+
+ private:
+  void startComponents();
+  void tickComponents();
+  void removeDestroyed();
+  void applyLoad();
+  void advanceParts(float seconds);
+  std::optional<std::string> reachable(Object& object) const;
+  void free(std::unique_ptr<Object> object);
+  void collectPersistent(std::vector<std::unique_ptr<Object>>& from);
+
+  void oneShot(const AudioPart& channel, const platform::Clip& clip, float volume) override;
+  void started(const AudioPart& channel) override;
+  void stopped(const AudioPart& channel) override;
+
+  const platform::Registry& registry_;
+  SceneCatalog& catalog_;
+  ResourceStore& resources_;
+  platform::AdNetwork& ads_;
+  std::mt19937 random_;
+  Scheduler scheduler_;
+  std::vector<Observer*> observers_;
+
+  std::vector<std::unique_ptr<Object>> persistent_;
+  std::vector<std::unique_ptr<Object>> scene_;
+  std::unordered_map<std::uint64_t, Object*> live_;
+  std::uint64_t lastId_ = 0;
+  std::string sceneName_;
+  std::string loadRequest_;   // asked for this frame; replaces at its end
+  std::string asyncRequest_;  // completes at the end of a later frame
+  std::uint64_t asyncFrame_ = 0;
+  bool inFrame_ = false;
+  bool destroyedPending_ = false;
+  bool quitRequested_ = false;
+  float clock_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t framesSinceLoad_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "lessons/story_line.h"
+
+#include <algorithm>
+
+#include "platform/format.h"
+#include "sound/sound_management.h"
+
+void StoryLine::sceneStart() {
+  lookUps();
+  for (const ScriptEntry& entry : script()) sentences[entry.page] = entry.text;
+  dialoguebox->setActive(true);
+  RunDialogue();
+}
+
+void StoryLine::RunDialogue() {
+  fulltext = sentences[dialoguepage];
+  startTask(TypeWriterMod());
+}
+
+platform::Task StoryLine::TypeWriterMod() {
+  std::u32string characters = platform::decodeUtf8(fulltext.value_or(""));
+  for (std::size_t index = 0;; ++index) {
+    if (index >= characters.size()) {
+      nextbutton->setInteractable(true);
+      co_return;
+    }
+    nextbutton->setInteractable(false);
+    std::string text = dialoguetext->text();
+    platform::appendUtf8(text, characters[index]);
+    dialoguetext->setText(std::move(text));
+    co_await platform::nextFrame();
+  }
+}
+
+void StoryLine::Next_Clicked() {
+  SoundManagement::PlaySound("button");
+  if (dialoguepage == 1) {
+    if (platform::SceneObject* skip = world().find("Skip Lesson")) skip->setActive(false);
+  }
+  finishSolution();
+  pageAction(dialoguepage);
+  if (dialoguepage == parameters_.lastPage - 1) yesOrNo->setActive(true);
+  dialoguetext->setText("");
+  ++dialoguepage;
+  RunDialogue();
+}
+
+void StoryLine::Skip_Lesson() {
+  skipSteps();
+  dialoguepage = parameters_.lastPage;
+  Yes_Continue_Experiment();
+}
+
+void StoryLine::Yes_Continue_Experiment() {
+  No_DialogueBox();
+  userExpControllers->setActive(true);
+  Reset();
+}
+
+void StoryLine::No_DialogueBox() {
+  dialoguebox->setActive(false);
+  dialoguetext->setText("");
+}
+
+void StoryLine::Reset() {
+  SoundManagement::PlaySound("button");
+  resetBeforeStop();
+  stopAllTasks();
+  reveals_.clear();
+  zeroValues();
+  resetAfterZero();
+  for (int k = 1; k <= parameters_.solutionLines; ++k) {
+    if (platform::SceneObject* line = world().find("Line " + std::to_string(k)))
+      line->text()->setText("");
+  }
+  setInitial->setInteractable(true);
+  getFinal->setInteractable(false);
+}
+
+void StoryLine::Set_Initial() {
+  SoundManagement::PlaySound("button");
+  finishSolution();
+  takeInitial();
+  launchSolution();
+  setInitial->setInteractable(false);
+}
+
+void StoryLine::Get_Final() {
+  SoundManagement::PlaySound("button");
+  finishSolution();
+  takeFinal();
+  launchSolution();
+  launchBeside();
+  getFinal->setInteractable(false);
+}
+
+void StoryLine::launchSolution() { startStage(0); }
+
+void StoryLine::launchStage(int stage) { startStage(stage); }
+
+void StoryLine::launchBeside() {
+  if (parameters_.besideStage >= 0) startStage(parameters_.besideStage);
+}
+
+void StoryLine::hideNextButton() { nextbutton->object().setActive(false); }
+
+bool StoryLine::controlEnabled(std::initializer_list<int> pages, float finalValue) const {
+  if (std::find(pages.begin(), pages.end(), dialoguepage) != pages.end()) return true;
+  return userExpControllers->activeInHierarchy() && finalValue == 0;
+}
+
+void StoryLine::getFinalGate() {
+  bool freeMode = parameters_.freeModeOnLaterPages ? dialoguepage >= parameters_.lastPage
+                                                   : dialoguepage == parameters_.lastPage;
+  if (freeMode && !setInitial->interactable()) getFinal->setInteractable(true);
+}
+
+void StoryLine::startStage(int stage) {
+  const RevealStage& definition = parameters_.stages[stage];
+  auto reveal = std::make_shared<Reveal>();
+  reveal->stage = stage;
+  // The source is read once, now: a later change of the field does not reach this task.
+  reveal->characters = platform::decodeUtf8((this->*definition.source).value_or(""));
+  reveals_.push_back(reveal);
+  startTask(revealTask(std::move(reveal)));
+}
+
+platform::Task StoryLine::revealTask(std::shared_ptr<Reveal> reveal) {
+  const RevealStage& definition = parameters_.stages[reveal->stage];
+  for (;;) {
+    if (reveal->done) co_return;  // finished at once by finishSolution
+    if (reveal->typed >= reveal->characters.size()) {
+      finishStage(*reveal);
+      co_return;
+    }
+    appendTo(definition.target, std::u32string_view(reveal->characters).substr(reveal->typed, 1));
+    ++reveal->typed;
+    co_await platform::waitSeconds(definition.wait);
+  }
+}
+
+void StoryLine::appendTo(const char* line, std::u32string_view characters) {
+  platform::SceneObject* object = world().find(line);
+  if (!object || characters.empty()) return;
+  std::string text = object->text()->text();
+  for (char32_t c : characters) platform::appendUtf8(text, c);
+  object->text()->setText(std::move(text));
+}
+
+void StoryLine::finishStage(Reveal& reveal) {
+  reveal.done = true;
+  std::erase_if(reveals_, [&](const std::shared_ptr<Reveal>& r) { return r.get() == &reveal; });
+  for (int next : parameters_.stages[reveal.stage].then) startStage(next);
+}
+
+void StoryLine::finishSolution() {
+  while (!reveals_.empty()) {
+    std::shared_ptr<Reveal> reveal = reveals_.front();
+    const RevealStage& definition = parameters_.stages[reveal->stage];
+    appendTo(definition.target, std::u32string_view(reveal->characters).substr(reveal->typed));
+    reveal->typed = reveal->characters.size();
+    finishStage(*reveal);
+  }
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/registry.h"
+
+class StoryLine;
+
+using LessonText = std::optional<std::string>;
+
+// One reveal task of a lesson's worked solution: it types `source` into the solution line
+// `target`, one character per step with `wait` seconds between, then starts `then` in order.
+struct RevealStage {
+  const char* name;
+  LessonText StoryLine::*source;
+  const char* target;
+  float wait;
+  std::vector<int> then;
+};
+
+// What differs between the five lessons in the shared frame.
+struct LessonParameters {
+  int lastPage;                     // the continue question, the free mode and the skip target
+  int solutionLines;                // "Line 1" to "Line N", emptied by Reset
+  std::vector<RevealStage> stages;  // stages[0] heads the chain (SolutionWrite / SolutionWrite1)
+  int besideStage;  // a stage started beside the head by Get_Final (fraction bars); -1 if none
+  bool freeModeOnLaterPages;  // the Get Final gate accepts pages after the last one too
+};
+
+// A script entry filled at scene start.
+struct ScriptEntry {
+  int page;
+  const char* text;
+};
+
+// The frame shared by the five lesson controllers: the dialogue pages typed one character per
+// frame, the Next button with its guide steps, skipping, the yes/no box, and the free mode with
+// Set Initial, Get Final and Reset. Each lesson supplies its parameters, its script and hooks.
+class StoryLine : public platform::Component {
+ public:
+  explicit StoryLine(const LessonParameters& parameters) : parameters_(parameters) {}
+
+  void sceneStart() override;
+
+  void RunDialogue();
+  void Next_Clicked();
+  void Skip_Lesson();
+  void Yes_Continue_Experiment();
+  void No_DialogueBox();
+  void Reset();
+  void Set_Initial();
+  void Get_Final();
+
+  // The frame's fields: the scene sets the public references, the frame and lesson the rest.
+  std::array<LessonText, 20> sentences;
+  int dialoguepage = 1;
+  platform::SceneObject* dialoguebox = nullptr;
+  platform::Text* dialoguetext = nullptr;
+  platform::Button* nextbutton = nullptr;
+  platform::SceneObject* yesOrNo = nullptr;
+  platform::SceneObject* arrow = nullptr;
+  platform::SceneObject* userExpControllers = nullptr;
+  LessonText fulltext;
+  LessonText SOfulltext;   // the syringe's SO1fulltext
+  LessonText SO2fulltext;  // the syringe only
+  LessonText DWfulltext;
+  LessonText COfulltext;
+  platform::Button* setInitial = nullptr;
+  platform::Button* getFinal = nullptr;
+
+ protected:
+  // Registers the frame's operations and the objects it finds by name.
+  template <class T>
+  static void describeFrame(platform::ComponentBuilder<T>& type, int solutionLines);
+
+  // Hooks of the lesson, in the order the frame calls them.
+  virtual void lookUps() {}
+  virtual const std::vector<ScriptEntry>& script() const = 0;
+  virtual void pageAction(int page) = 0;
+  virtual void skipSteps() {}
+  virtual void resetBeforeStop() {}
+  virtual void zeroValues() = 0;
+  virtual void resetAfterZero() {}
+  virtual void takeInitial() = 0;  // Set_Initial: own steps, copy, empty later texts, compose
+  virtual void takeFinal() = 0;    // Get_Final: own steps, compute, compose
+
+  // Helpers for the lessons' page actions and handlers.
+  void launchSolution();        // the chain's head
+  void launchStage(int stage);  // a later stage, typing on from there
+  void launchBeside();          // the stage that types beside the head (fraction bars)
+  void hideNextButton();
+  // The control gate: the experiment control is usable on these pages, or in the free mode
+  // while the lesson's final value is still 0.
+  bool controlEnabled(std::initializer_list<int> pages, float finalValue) const;
+  // The Get Final gate, run by the control's handler after its own work.
+  void getFinalGate();
+
+ private:
+  struct Reveal {
+    int stage;
+    std::u32string characters;
+    std::size_t typed = 0;
+    bool done = false;
+  };
+  platform::Task TypeWriterMod();
+  platform::Task revealTask(std::shared_ptr<Reveal> reveal);
+  void startStage(int stage);
+  void appendTo(const char* line, std::u32string_view characters);
+  void finishStage(Reveal& reveal);
+  // Completes at once a solution chain that is still typing, so that a new chain never
+  // interleaves its characters with it.
+  void finishSolution();
+
+  const LessonParameters& parameters_;
+  std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
+};
+
+template <class T>
+void StoryLine::describeFrame(platform::ComponentBuilder<T>& type, int solutionLines) {
+  type.operation("RunDialogue", &StoryLine::RunDialogue)
+      .operation("Next_Clicked", &StoryLine::Next_Clicked)
+      .operation("Skip_Lesson", &StoryLine::Skip_Lesson)
+      .operation("Yes_Continue_Experiment", &StoryLine::Yes_Continue_Experiment)
+      .operation("No_DialogueBox", &StoryLine::No_DialogueBox)
+      .operation("Reset", &StoryLine::Reset)
+      .operation("Set_Initial", &StoryLine::Set_Initial)
+      .operation("Get_Final", &StoryLine::Get_Final)
+      .expects("Skip Lesson");
+  for (int k = 1; k <= solutionLines; ++k)
+    type.expects("Line " + std::to_string(k), {platform::PartKind::Text});
+}

@@ -1,0 +1,160 @@
+#include "lessons/syringe_story_line.h"
+
+#include "lessons/syringe_texts.h"
+#include "platform/format.h"
+
+namespace {
+
+using platform::formatF2;
+
+const LessonParameters parameters{
+    13,
+    4,
+    {{"SolutionWrite1", &StoryLine::SOfulltext, "Line 1", 0, {1}},
+     {"SolutionWrite2", &StoryLine::SO2fulltext, "Line 2", 0, {2, 3}},
+     {"DividerWrite", &StoryLine::DWfulltext, "Line 3", 0, {}},
+     {"Crossout", &StoryLine::COfulltext, "Line 4", 0, {}}},
+    -1,
+    false,
+};
+
+// Launching the chain from a stage other than the head: the pages that extend line 2.
+constexpr int solutionWrite2 = 1;
+
+}  // namespace
+
+SyringeStoryLine::SyringeStoryLine() : StoryLine(parameters) {}
+
+void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& type) {
+  using platform::PartKind;
+  using S = SyringeStoryLine;
+  type.privateField("sentences", &S::sentences)
+      .privateField("dialoguepage", &S::dialoguepage)
+      .publicField("dialoguebox", &S::dialoguebox)
+      .publicField("dialoguetext", &S::dialoguetext)
+      .publicField("nextbutton", &S::nextbutton)
+      .publicField("yesOrNo", &S::yesOrNo)
+      .publicField("arrow", &S::arrow)
+      .publicField("userExpControllers", &S::userExpControllers)
+      .privateField("fulltext", &S::fulltext)
+      .privateField("SO1fulltext", &S::SOfulltext)
+      .privateField("SO2fulltext", &S::SO2fulltext)
+      .privateField("DWfulltext", &S::DWfulltext)
+      .privateField("COfulltext", &S::COfulltext)
+      .publicField("setInitial", &S::setInitial)
+      .publicField("getFinal", &S::getFinal)
+      .privateField("p1", &S::p1)
+      .privateField("p2", &S::p2)
+      .privateField("v1", &S::v1)
+      .privateField("v2", &S::v2)
+      .privateField("volume", &S::volume)
+      .privateField("pressure", &S::pressure)
+      .operation("Slider_Changed", &S::Slider_Changed)
+      .expects("Slider", {PartKind::Slider})
+      .expects("Gas Particles", {PartKind::ParticleEmitter})
+      .expects("Volume Text and Value", {PartKind::Text});
+  describeFrame(type, parameters.solutionLines);
+}
+
+const std::vector<ScriptEntry>& SyringeStoryLine::script() const {
+  using namespace syringe_texts;
+  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3}, {4, page4},
+                                                {5, page5}, {6, page6}, {8, page8}, {13, page13}};
+  return entries;
+}
+
+void SyringeStoryLine::pageAction(int page) {
+  switch (page) {
+    case 3:
+    case 7:
+      hideNextButton();
+      arrow->setActive(true);
+      break;
+    case 6: recordInitial(); break;
+    case 8: recordFinal(); break;
+    case 9: divideBothSides(); break;
+    case 10: giveResult(); break;
+    case 11: composeConclusion(); break;
+    default: break;
+  }
+}
+
+void SyringeStoryLine::recordInitial() {
+  p1 = pressure;
+  v1 = volume;
+  sentences[7] = syringe_texts::page7(formatF2(volume), formatF2(pressure));
+  SO2fulltext = DWfulltext = COfulltext = "";
+  SOfulltext = syringe_texts::initialValues(formatF2(p1), formatF2(v1));
+  launchSolution();
+}
+
+void SyringeStoryLine::recordFinal() {
+  v2 = volume;
+  p2 = (p1 * v1) / v2;
+  sentences[9] = syringe_texts::page9(volume > v1, formatF2(volume));
+  DWfulltext = COfulltext = "";
+  SOfulltext = syringe_texts::finalVolume(formatF2(v2));
+  SO2fulltext = syringe_texts::substituted(formatF2(p1), formatF2(v1), formatF2(v2));
+  launchSolution();
+}
+
+void SyringeStoryLine::divideBothSides() {
+  sentences[10] = syringe_texts::page10(formatF2(v2));
+  DWfulltext = syringe_texts::fractionBars;
+  COfulltext = "";
+  SO2fulltext = syringe_texts::dividedSides(formatF2(p1), formatF2(v1), formatF2(v2));
+  launchStage(solutionWrite2);
+}
+
+void SyringeStoryLine::giveResult() {
+  sentences[11] = syringe_texts::page11(formatF2(p2));
+  DWfulltext = "";
+  COfulltext = syringe_texts::strokes;
+  SO2fulltext = syringe_texts::result(formatF2(p2));
+  launchStage(solutionWrite2);
+}
+
+void SyringeStoryLine::composeConclusion() {
+  sentences[12] =
+      syringe_texts::page12(v2 > v1, formatF2(v1), formatF2(p1), formatF2(p2), formatF2(v2));
+}
+
+void SyringeStoryLine::Slider_Changed(float newValue) {
+  platform::ParticleEmitter* particles = world().find("Gas Particles")->particles();
+  if (1 < newValue && newValue < 2) particles->setPlaybackSpeed(1.5f);
+  if (2 < newValue && newValue < 3) particles->setPlaybackSpeed(1.1f);
+  if (3 < newValue && newValue < 4) particles->setPlaybackSpeed(0.7f);
+  if (newValue == 4) particles->setPlaybackSpeed(0.3f);
+  volume = newValue + 1;
+  pressure = 6 - volume;
+  world().find("Volume Text and Value")->text()->setText("Volume = " + formatF2(volume) + " ml");
+  if (dialoguepage == 8 || dialoguepage == 4) {
+    nextbutton->object().setActive(true);
+    arrow->setActive(false);
+  }
+  getFinalGate();
+}
+
+void SyringeStoryLine::frameTick() {
+  world().find("Slider")->slider()->setInteractable(controlEnabled({4, 6, 8}, p2));
+}
+
+void SyringeStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
+
+void SyringeStoryLine::takeInitial() {
+  p1 = pressure;
+  v1 = volume;
+  SO2fulltext = DWfulltext = COfulltext = "";
+  SOfulltext = syringe_texts::initialValues(formatF2(p1), formatF2(v1));
+}
+
+void SyringeStoryLine::takeFinal() {
+  v2 = volume;
+  p2 = (p1 * v1) / v2;
+  DWfulltext = syringe_texts::fractionBars;
+  COfulltext = syringe_texts::strokes;
+  SOfulltext = syringe_texts::finalVolume(formatF2(v2));
+  SO2fulltext = syringe_texts::substituted(formatF2(p1), formatF2(v1), formatF2(v2)) +
+                syringe_texts::dividedSides(formatF2(p1), formatF2(v1), formatF2(v2)) +
+                syringe_texts::result(formatF2(p2));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "lessons/story_line.h"
+
+// Boyle's law with a syringe of air whose volume the learner sets with a slider.
+class SyringeStoryLine : public StoryLine {
+ public:
+  SyringeStoryLine();
+
+  void Slider_Changed(float newValue);
+  void frameTick() override;
+
+  static void describe(platform::ComponentBuilder<SyringeStoryLine>& type);
+
+ private:
+  const std::vector<ScriptEntry>& script() const override;
+  void pageAction(int page) override;
+  void zeroValues() override;
+  void takeInitial() override;
+  void takeFinal() override;
+
+  void recordInitial();
+  void recordFinal();
+  void divideBothSides();
+  void giveResult();
+  void composeConclusion();
+
+  float p1 = 0;
+  float p2 = 0;
+  float v1 = 0;
+  float v2 = 0;
+  float volume = 3.63f;
+  float pressure = 2.37f;
+};

@@ -1,0 +1,50 @@
+#include "platform/registry.h"
+
+namespace platform {
+
+std::string_view partName(PartKind kind) {
+  switch (kind) {
+    case PartKind::Text: return "text";
+    case PartKind::Button: return "button";
+    case PartKind::Slider: return "slider";
+    case PartKind::Toggle: return "toggle";
+    case PartKind::Image: return "image";
+    case PartKind::Animator: return "animator";
+    case PartKind::ParticleEmitter: return "particles";
+    case PartKind::AudioChannel: return "audio";
+  }
+  return "part";
+}
+
+const Part* partOf(const SceneObject& object, PartKind kind) {
+  switch (kind) {
+    case PartKind::Text: return object.text();
+    case PartKind::Button: return object.button();
+    case PartKind::Slider: return object.slider();
+    case PartKind::Toggle: return object.toggle();
+    case PartKind::Image: return object.image();
+    case PartKind::Animator: return object.animator();
+    case PartKind::ParticleEmitter: return object.particles();
+    case PartKind::AudioChannel: return object.audio();
+  }
+  return nullptr;
+}
+
+const FieldInfo* ComponentInfo::field(std::string_view fieldName) const {
+  for (const FieldInfo& info : fields)
+    if (info.name == fieldName) return &info;
+  return nullptr;
+}
+
+const OperationInfo* ComponentInfo::operation(std::string_view operationName) const {
+  for (const OperationInfo& info : operations)
+    if (info.name == operationName) return &info;
+  return nullptr;
+}
+
+const ComponentInfo* Registry::find(std::string_view name) const {
+  auto found = types_.find(name);
+  return found == types_.end() ? nullptr : &found->second;
+}
+
+}  // namespace platform

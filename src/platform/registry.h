@@ -1,0 +1,274 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace platform {
+
+enum class PartKind {
+  Text,
+  Button,
+  Slider,
+  Toggle,
+  Image,
+  Animator,
+  ParticleEmitter,
+  AudioChannel
+};
+std::string_view partName(PartKind kind);
+const Part* partOf(const SceneObject& object, PartKind kind);
+
+enum class FieldKind { Flag, Integer, Number, Text, TextTable, Vector2, Object, Part, Clip };
+
+// A field's value as the scene file gives it, references already resolved to their objects.
+using FieldInput = std::variant<bool, double, std::string, SceneObject*>;
+// A field's value as the engine reports it; a part or object reference reports its object.
+using FieldValue = std::variant<std::monostate, bool, int, float, std::string, const SceneObject*,
+                                Vector2, std::vector<std::optional<std::string>>>;
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Number;
+  PartKind part = PartKind::Text;  // the part a FieldKind::Part reference needs
+  bool settable = false;           // a public field that the scene may set
+  std::function<void(Component&, const FieldInput&)> set;
+  std::function<FieldValue(const Component&)> get;
+};
+
+enum class ArgumentKind { None, Number, Text, Flag };
+using Argument = std::variant<std::monostate, float, std::string, bool>;
+
+struct OperationInfo {
+  std::string name;
+  ArgumentKind argument = ArgumentKind::None;
+  std::function<void(Component&, const Argument&)> invoke;
+};
+
+// A scene object that a component looks up by name while it runs, with the parts it needs.
+struct Expectation {
+  std::string object;
+  std::vector<PartKind> parts;
+};
+
+struct ComponentInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  std::vector<Expectation> expects;
+
+  const FieldInfo* field(std::string_view fieldName) const;
+  const OperationInfo* operation(std::string_view operationName) const;
+};
+
+namespace detail {
+
+template <class M>
+struct IsTextTable : std::false_type {};
+template <std::size_t N>
+struct IsTextTable<std::array<std::optional<std::string>, N>> : std::true_type {};
+
+template <class M>
+constexpr std::optional<PartKind> partKindOf() {
+  if constexpr (std::is_same_v<M, Text*>) return PartKind::Text;
+  if constexpr (std::is_same_v<M, Button*>) return PartKind::Button;
+  if constexpr (std::is_same_v<M, Slider*>) return PartKind::Slider;
+  if constexpr (std::is_same_v<M, Toggle*>) return PartKind::Toggle;
+  if constexpr (std::is_same_v<M, Image*>) return PartKind::Image;
+  if constexpr (std::is_same_v<M, Animator*>) return PartKind::Animator;
+  if constexpr (std::is_same_v<M, ParticleEmitter*>) return PartKind::ParticleEmitter;
+  if constexpr (std::is_same_v<M, AudioChannel*>) return PartKind::AudioChannel;
+  return std::nullopt;
+}
+
+template <class M>
+void describeValue(FieldInfo& info, std::function<M&(Component&)> access) {
+  constexpr auto part = partKindOf<M>();
+  if constexpr (std::is_same_v<M, bool>) {
+    info.kind = FieldKind::Flag;
+    info.set = [access](Component& c, const FieldInput& v) { access(c) = std::get<bool>(v); };
+  } else if constexpr (std::is_same_v<M, int>) {
+    info.kind = FieldKind::Integer;
+    info.set = [access](Component& c, const FieldInput& v) {
+      access(c) = static_cast<int>(std::get<double>(v));
+    };
+  } else if constexpr (std::is_same_v<M, float>) {
+    info.kind = FieldKind::Number;
+    info.set = [access](Component& c, const FieldInput& v) {
+      access(c) = static_cast<float>(std::get<double>(v));
+    };
+  } else if constexpr (std::is_same_v<M, std::string> ||
+                       std::is_same_v<M, std::optional<std::string>>) {
+    info.kind = FieldKind::Text;
+    info.set = [access](Component& c, const FieldInput& v) {
+      access(c) = std::get<std::string>(v);
+    };
+  } else if constexpr (std::is_same_v<M, Vector2>) {
+    info.kind = FieldKind::Vector2;
+  } else if constexpr (std::is_same_v<M, SceneObject*>) {
+    info.kind = FieldKind::Object;
+    info.set = [access](Component& c, const FieldInput& v) {
+      access(c) = std::get<SceneObject*>(v);
+    };
+  } else if constexpr (std::is_same_v<M, const Clip*>) {
+    info.kind = FieldKind::Clip;
+  } else if constexpr (part.has_value()) {
+    info.kind = FieldKind::Part;
+    info.part = *part;
+    info.set = [access](Component& c, const FieldInput& v) {
+      SceneObject* object = std::get<SceneObject*>(v);
+      if constexpr (std::is_same_v<M, Text*>) access(c) = object->text();
+      if constexpr (std::is_same_v<M, Button*>) access(c) = object->button();
+      if constexpr (std::is_same_v<M, Slider*>) access(c) = object->slider();
+      if constexpr (std::is_same_v<M, Toggle*>) access(c) = object->toggle();
+      if constexpr (std::is_same_v<M, Image*>) access(c) = object->image();
+      if constexpr (std::is_same_v<M, Animator*>) access(c) = object->animator();
+      if constexpr (std::is_same_v<M, ParticleEmitter*>) access(c) = object->particles();
+      if constexpr (std::is_same_v<M, AudioChannel*>) access(c) = object->audio();
+    };
+  } else {
+    static_assert(sizeof(M) == 0, "this field type cannot be described; add it to registry.h");
+  }
+}
+
+template <class M>
+FieldValue reportValue(const M& value) {
+  if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+    if (!value) return std::monostate{};
+    return *value;
+  } else if constexpr (std::is_same_v<M, SceneObject*>) {
+    return static_cast<const SceneObject*>(value);
+  } else if constexpr (std::is_same_v<M, const Clip*>) {
+    if (!value) return std::monostate{};
+    return value->path;
+  } else if constexpr (partKindOf<M>().has_value()) {
+    if (!value) return static_cast<const SceneObject*>(nullptr);
+    return static_cast<const SceneObject*>(&value->object());
+  } else if constexpr (IsTextTable<M>::value) {
+    return std::vector<std::optional<std::string>>(value.begin(), value.end());
+  } else {
+    return value;
+  }
+}
+
+}  // namespace detail
+
+// Describes one component type: how to make it, its fields, its operations and the objects it
+// finds by name. Each component describes itself in one place, a static `describe` function.
+template <class T>
+class ComponentBuilder {
+ public:
+  explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
+
+  // A field that the scene sets (references, tuning numbers).
+  template <class M, class C>
+  ComponentBuilder& publicField(std::string name, M C::*member) {
+    return member_(std::move(name), member, true);
+  }
+  // A field that only the component sets; reported in the state.
+  template <class M, class C>
+  ComponentBuilder& privateField(std::string name, M C::*member) {
+    return member_(std::move(name), member, false);
+  }
+  // A process-wide (class-level) field; reported in the state.
+  template <class M>
+  ComponentBuilder& staticField(std::string name, M* variable) {
+    FieldInfo info;
+    info.name = std::move(name);
+    detail::describeValue<M>(info, [variable](Component&) -> M& { return *variable; });
+    info.settable = false;
+    info.get = [variable](const Component&) { return detail::reportValue(*variable); };
+    info_.fields.push_back(std::move(info));
+    return *this;
+  }
+
+  template <class C>
+  ComponentBuilder& operation(std::string name, void (C::*method)()) {
+    info_.operations.push_back({std::move(name), ArgumentKind::None,
+                                [method](Component& c, const Argument&) { (self(c).*method)(); }});
+    return *this;
+  }
+  template <class C>
+  ComponentBuilder& operation(std::string name, void (C::*method)(float)) {
+    info_.operations.push_back(
+        {std::move(name), ArgumentKind::Number,
+         [method](Component& c, const Argument& a) { (self(c).*method)(std::get<float>(a)); }});
+    return *this;
+  }
+  template <class C>
+  ComponentBuilder& operation(std::string name, void (C::*method)(std::string)) {
+    info_.operations.push_back(
+        {std::move(name), ArgumentKind::Text, [method](Component& c, const Argument& a) {
+           (self(c).*method)(std::get<std::string>(a));
+         }});
+    return *this;
+  }
+  // A class-level operation bound to a control, such as a sound cue.
+  ComponentBuilder& operation(std::string name, void (*function)(std::string)) {
+    info_.operations.push_back(
+        {std::move(name), ArgumentKind::Text,
+         [function](Component&, const Argument& a) { function(std::get<std::string>(a)); }});
+    return *this;
+  }
+
+  ComponentBuilder& expects(std::string object, std::vector<PartKind> parts = {}) {
+    info_.expects.push_back({std::move(object), std::move(parts)});
+    return *this;
+  }
+
+ private:
+  static T& self(Component& c) { return static_cast<T&>(c); }
+  static const T& self(const Component& c) { return static_cast<const T&>(c); }
+
+  template <class M, class C>
+  ComponentBuilder& member_(std::string name, M C::*member, bool settable) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo info;
+    info.name = std::move(name);
+    if constexpr (!detail::IsTextTable<M>::value) {
+      detail::describeValue<M>(info, [member](Component& c) -> M& { return self(c).*member; });
+    } else {
+      info.kind = FieldKind::TextTable;
+    }
+    info.settable = settable && static_cast<bool>(info.set);
+    info.get = [member](const Component& c) { return detail::reportValue(self(c).*member); };
+    info_.fields.push_back(std::move(info));
+    return *this;
+  }
+
+  ComponentInfo& info_;
+};
+
+// All component types of the app, by name.
+class Registry {
+ public:
+  template <class T>
+  ComponentBuilder<T> add(std::string name) {
+    ComponentInfo& info = types_[name];
+    info.name = std::move(name);
+    info.create = [] { return std::make_unique<T>(); };
+    return ComponentBuilder<T>(info);
+  }
+  // Adds the component type through its own static `describe` function.
+  template <class T>
+  void describe(std::string name) {
+    auto builder = add<T>(std::move(name));
+    T::describe(builder);
+  }
+  const ComponentInfo* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, ComponentInfo, std::less<>> types_;
+};
+
+}  // namespace platform

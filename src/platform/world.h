@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/resources.h"
+#include "platform/scene_object.h"
+#include "platform/task.h"
+
+namespace platform {
+
+class Component;
+
+// The engine's services as the app's components see them.
+class World {
+ public:
+  virtual ~World() = default;
+
+  // The first object named so that is active in the hierarchy: objects kept across loads first,
+  // then the scene, depth-first in file order. Null when there is none.
+  virtual SceneObject* find(std::string_view name) const = 0;
+  virtual std::vector<SceneObject*> findWithTag(std::string_view tag) const = 0;
+
+  virtual const std::string& activeSceneName() const = 0;
+  virtual bool sceneExists(std::string_view name) const = 0;
+  // Replaces the scene at the end of the frame.
+  virtual void loadScene(std::string_view name) = 0;
+  // Replaces the scene once its load has completed, a frame or more later.
+  virtual void loadSceneAsync(std::string_view name) = 0;
+
+  virtual float time() const = 0;  // seconds of the frame clock since the app started
+  virtual int randomRange(int minInclusive, int maxInclusive) = 0;
+  virtual void quit() = 0;
+  virtual void openUrl(const std::string& url) = 0;
+  virtual void debugLog(const std::string& line) = 0;
+
+  // Null when the resource store has no such resource.
+  virtual const Clip* loadClip(std::string_view path) = 0;
+  virtual const Sprite* loadSprite(std::string_view path) = 0;
+
+  virtual AdNetwork& ads() = 0;
+
+  virtual void startTask(Component& owner, Task task) = 0;
+  virtual void stopTasks(Component& owner) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#include "sound/sound_management.h"
+
+void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type) {
+  using platform::PartKind;
+  type.publicField("musicToggle", &SoundManagement::musicToggle)
+      .publicField("sfxToggle", &SoundManagement::sfxToggle)
+      .staticField("buttonClick", &SoundManagement::buttonClick)
+      .staticField("panelOpen", &SoundManagement::panelOpen)
+      .staticField("nextClick", &SoundManagement::nextClick)
+      .staticField("bgm1", &SoundManagement::bgm1)
+      .staticField("bgm2", &SoundManagement::bgm2)
+      .operation("PlaySound", &SoundManagement::PlaySound)
+      .expects("BGM", {PartKind::AudioChannel})
+      .expects("Button & Panel", {PartKind::AudioChannel});
+}
+
+void SoundManagement::sceneStart() {
+  ADS_Bgm = world().find("BGM")->audio();
+  bgm1 = world().loadClip("Sounds/BGMFunkSoul");
+  bgm2 = world().loadClip("Sounds/BGMAirExposure");
+  ADS_universal = world().find("Button & Panel")->audio();
+  buttonClick = world().loadClip("Sounds/SFXUniversalButton");
+  panelOpen = world().loadClip("Sounds/SFXPanelOpen");
+  nextClick = world().loadClip("Sounds/SFXDialogueNextButton");
+}
+
+void SoundManagement::PlaySound(std::string clip) {
+  // Before the first scene start there is no channel to play on.
+  if (!ADS_universal) return;
+  if (clip == "button") {
+    ADS_universal->playOneShot(buttonClick);
+    return;
+  }
+  if (clip == "panel") {
+    ADS_universal->playOneShot(panelOpen);
+  } else if (clip == "next") {
+    ADS_universal->playOneShot(nextClick);
+  }
+}
+
+void SoundManagement::frameTick() {
+  const std::string& scene = world().activeSceneName();
+  float music = 0;
+  if (musicToggle->isOn() && scene != "Loading Scene") {
+    // Making the held track current again leaves it playing; the other track restarts it.
+    ADS_Bgm->setClip(scene == "Air Balloon Selected" ? bgm2 : bgm1);
+    if (!ADS_Bgm->isPlaying()) ADS_Bgm->play();
+    music = 1;
+  }
+  ADS_Bgm->setVolume(music);
+  ADS_universal->setVolume(sfxToggle->isOn() ? 1 : 0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/registry.h"
+
+// Plays the app's sound cues on the shared effects channel, and drives the background music and
+// the effects volume from the music and effects switches on every frame.
+class SoundManagement : public platform::Component {
+ public:
+  // Plays the cue "button", "panel" or "next" one-shot on the effects channel; any other name,
+  // or a call before any sound manager has started, plays nothing.
+  static void PlaySound(std::string clip);
+
+  void sceneStart() override;
+  void frameTick() override;
+
+  static void describe(platform::ComponentBuilder<SoundManagement>& type);
+
+  platform::Toggle* musicToggle = nullptr;
+  platform::Toggle* sfxToggle = nullptr;
+
+  // Process-wide: set by the latest scene start of any sound manager.
+  static inline const platform::Clip* buttonClick = nullptr;
+  static inline const platform::Clip* panelOpen = nullptr;
+  static inline const platform::Clip* nextClick = nullptr;
+  static inline const platform::Clip* bgm1 = nullptr;
+  static inline const platform::Clip* bgm2 = nullptr;
+  static inline platform::AudioChannel* ADS_Bgm = nullptr;
+  static inline platform::AudioChannel* ADS_universal = nullptr;
+};

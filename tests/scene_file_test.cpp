@@ -1,0 +1,170 @@
+#include "engine/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/components.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct SceneFiles : ::testing::Test {
+  SceneFiles() : resources(std::filesystem::path(GASLAWS_TEST_DATA_DIR) / "assets") {
+    registerComponents(registry);
+  }
+
+  static json real(const std::string& name) {
+    std::ifstream in(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes" / (name + ".json"));
+    return json::parse(in);
+  }
+
+  std::optional<std::string> check(const json& scene,
+                                   const std::string& name = "Syringe Selected") {
+    auto result = engine::checkScene("scenes/" + name + ".json", scene.dump(), registry, resources);
+    if (auto* message = std::get_if<std::string>(&result)) return *message;
+    return std::nullopt;
+  }
+
+  platform::Registry registry;
+  engine::ResourceStore resources;
+};
+
+// The object at a path of names below the scene's roots.
+json& at(json& scene, std::initializer_list<const char*> names) {
+  json* list = &scene["objects"];
+  json* found = nullptr;
+  for (const char* name : names) {
+    if (found) list = &found->at("children");
+    found = nullptr;
+    for (json& o : *list)
+      if (o.at("name") == name) found = &o;
+    if (!found) throw std::runtime_error(std::string("fixture has no ") + name);
+  }
+  return *found;
+}
+
+json& lesson(json& scene) { return at(scene, {"Lesson"})["components"][0]["fields"]; }
+
+void removeChild(json& parent, const std::string& name) {
+  auto& children = parent.at("children");
+  for (auto it = children.begin(); it != children.end(); ++it)
+    if ((*it)["name"] == name) {
+      children.erase(it);
+      return;
+    }
+}
+
+}  // namespace
+
+TEST_F(SceneFiles, TheAppsScenesPassEveryCheck) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes")) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto result = engine::checkScene(entry.path(), text.str(), registry, resources);
+    EXPECT_TRUE(std::holds_alternative<engine::SceneData>(result)) << std::get<std::string>(result);
+  }
+}
+
+TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
+  struct Case {
+    const char* what;
+    std::function<void(json&)> mutate;
+    const char* message;  // the whole message after the file name
+  };
+  const Case cases[] = {
+      {"missing object",
+       [](json& s) {
+         removeChild(at(s, {"Canvas", "Solution Board"}), "Line 3");
+       },
+       "Lesson: SyringeStoryLine expects an object named \"Line 3\"; the scene has none"},
+      {"object lacking its part",
+       [](json& s) {
+         at(s, {"Canvas", "Volume Text and Value"}).erase("text");
+       },
+       "Canvas/Volume Text and Value: SyringeStoryLine expects this object to have a text"},
+      {"dangling reference", [](json& s) { lesson(s)["arrow"] = "Canvas/Pointer"; },
+       "Lesson: SyringeStoryLine.arrow refers to no object: \"Canvas/Pointer\""},
+      {"reference lacking the part", [](json& s) { lesson(s)["nextbutton"] = "Canvas/Title"; },
+       "Lesson: SyringeStoryLine.nextbutton: \"Canvas/Title\" has no button"},
+      {"wrong field type", [](json& s) { lesson(s)["dialoguebox"] = 3; },
+       "Lesson: SyringeStoryLine.dialoguebox must be an object path"},
+      {"unknown field", [](json& s) { lesson(s)["speed"] = 1; },
+       "Lesson: SyringeStoryLine: unknown field \"speed\""},
+      {"private field", [](json& s) { lesson(s)["dialoguepage"] = 4; },
+       "Lesson: SyringeStoryLine: field \"dialoguepage\" is not set by the scene"},
+      {"reference left unset", [](json& s) { lesson(s).erase("getFinal"); },
+       "Lesson: SyringeStoryLine: field \"getFinal\" is not set"},
+      {"unknown component", [](json& s) { at(s, {"Lesson"})["components"][0]["type"] = "Syringe"; },
+       "Lesson: unknown component \"Syringe\""},
+      {"unknown operation",
+       [](json& s) {
+         at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0]["call"] =
+             "SyringeStoryLine.Next";
+       },
+       "Canvas/Dialogue Box/Next Button: button binding: unknown operation "
+       "\"SyringeStoryLine.Next\""},
+      {"binding to an object without the component",
+       [](json& s) {
+         at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0]["target"] =
+             "Canvas";
+       },
+       "Canvas/Dialogue Box/Next Button: button binding \"SyringeStoryLine.Next_Clicked\": "
+       "\"Canvas\" has no SyringeStoryLine"},
+      {"argument missing",
+       [](json& s) {
+         at(s, {"Canvas", "Yes Or No", "No Button"})["button"]["onClick"][1].erase("argument");
+       },
+       "Canvas/Yes Or No/No Button: button binding \"SoundManagement.PlaySound\" needs a text "
+       "argument"},
+      {"missing sprite",
+       [](json& s) {
+         at(s, {"Canvas", "Background"})["image"]["sprite"] = "Art/Nowhere";
+       },
+       "Canvas/Background: image \"sprite\": no picture at resource path \"Art/Nowhere\""},
+      {"missing clip",
+       [](json& s) {
+         at(s, {"Sound Manager", "BGM"})["audio"]["clip"] = "Sounds/None";
+       },
+       "Sound Manager/BGM: audio \"clip\": no sound at resource path \"Sounds/None\""},
+      {"value of the wrong type",
+       [](json& s) {
+         at(s, {"Canvas", "Title"})["text"]["size"] = "big";
+       },
+       "Canvas/Title: text \"size\" must be a number"},
+      {"unknown key",
+       [](json& s) {
+         at(s, {"Canvas", "Title"})["colour"] = "#FFFFFF";
+       },
+       "Canvas/Title: unknown key \"colour\" in the object"},
+      {"duplicate sibling names",
+       [](json& s) {
+         at(s, {"Canvas"})["children"].push_back({{"name", "Title"}});
+       },
+       "Canvas/Title: two objects with this path; sibling names must differ"},
+      {"name differs from the file", [](json& s) { s["name"] = "Syringe"; },
+       "the scene's name \"Syringe\" differs from its file name"},
+  };
+  for (const Case& c : cases) {
+    json scene = real("Syringe Selected");
+    c.mutate(scene);
+    auto message = check(scene);
+    ASSERT_TRUE(message) << c.what;
+    EXPECT_EQ(*message, std::string("scenes/Syringe Selected.json: ") + c.message) << c.what;
+  }
+}
+
+TEST_F(SceneFiles, ATruncatedFileIsRefusedAsNotAScene) {
+  std::string text = real("Syringe Selected").dump();
+  auto result = engine::checkScene("scenes/Syringe Selected.json", text.substr(0, text.size() / 2),
+                                   registry, resources);
+  ASSERT_TRUE(std::holds_alternative<std::string>(result));
+  EXPECT_EQ(std::get<std::string>(result).rfind(
+                "scenes/Syringe Selected.json: not a valid scene file: ", 0),
+            0u);
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "platform/format.h"
+
+namespace {
+
+const char* const initialLine1 = "P₁ = 3.00 atm\nV₁ = 3.00 ml\n";
+const char* const line2 =
+    "( 3.00 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
+    "( 3.00 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
+    "          4.00 ml                    4.00 ml"
+    "\n\nP₂ = 2.25 atm";
+const char* const line3 = "\n\n\n─────────── = ─────────";
+const char* const line4 = "\n\n\t\t\t\t\t\t\t\t\t\t────\n\t\t\t\t\t\t\t\t\t────";
+
+// Taps Next and lets the next page type out in full.
+void next(AppHarness& app) {
+  auto lines = app.run("tap \"Next Button\"\nframes 400");
+  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
+}
+
+int pageOf(AppHarness& app) { return app.field("Lesson", "SyringeStoryLine", "dialoguepage"); }
+
+// Walks the guided lesson from page 1 to `page`, moving the slider to 2 on page 4 and keeping it
+// there on page 6, and to 3 on page 8.
+void walkTo(AppHarness& app, int page) {
+  app.settle(400);
+  while (pageOf(app) < page) {
+    int now = pageOf(app);
+    if (now == 4) app.run("slide \"Slider\" 2\nframes 1");
+    if (now == 8) app.run("slide \"Slider\" 3\nframes 1");
+    next(app);
+  }
+}
+
+}  // namespace
+
+TEST(Syringe, TypesEachPageOneCharacterPerFrame) {
+  AppHarness app("Syringe Selected");
+  const std::u32string page1 = platform::decodeUtf8(
+      "Boyle's law states that the pressure of a given mass of an ideal gas is inversely "
+      "proportional to its volume at a constant temperature.");
+  app.run("frames 1");
+  EXPECT_EQ(platform::decodeUtf8(app.text("Text")).size(), 1u);
+  app.run("frames 9");
+  EXPECT_EQ(platform::decodeUtf8(app.text("Text")).size(), 10u);
+  EXPECT_FALSE(app.object("Next Button").buttonPart()->interactable());
+  app.settle(400);
+  EXPECT_EQ(platform::decodeUtf8(app.text("Text")), page1);
+  EXPECT_TRUE(app.object("Next Button").buttonPart()->interactable());
+}
+
+TEST(Syringe, GuidedWalkGivesEveryTextExactly) {
+  AppHarness app("Syringe Selected");
+  std::vector<std::string> pages;
+  app.settle(400);
+  pages.push_back(app.text("Text"));
+  for (int page = 2; page <= 13; ++page) {
+    walkTo(app, page);
+    pages.push_back(app.text("Text"));
+  }
+  const std::vector<std::string> expected{
+      "Boyle's law states that the pressure of a given mass of an ideal gas is inversely "
+      "proportional to its volume at a constant temperature.",
+      "The formula for Boyle's Law is P₁V₁ = P₂V₂\nwhere P = Pressure and V = Volume.",
+      "Now, let's try this syringe we have here.",
+      "(Swipe left to decrease volume and swipe right to increase)",
+      "Notice that decompressing the syringe makes bigger volume which slows down the movement of "
+      "the gas particles as they collide less often. Which results a lower pressure.",
+      "While, compressing the syringe causes smaller volume which makes the gas particles collide "
+      "more often and tend to move faster. Which results a higher pressure.",
+      "Now, let's say that;\nA syringe is filled with air up to 3.00 ml at 3.00 atm pressure. What "
+      "would be the final pressure if volume changes?",
+      "Now, try to change the syringe's volume and find out what is the final pressure.",
+      "The volume increased up to 4.00 ml. And we'll just substitute the values from the formula.",
+      "To get the final pressure, we need to divide both sides by 4.00 ml.",
+      "And we'll get 2.25 atm as the final pressure.",
+      "Now, we found out that a syringe has a volume of 3.00 ml, at 3.00 atm pressure. And the "
+      "pressure would decrease down to 2.25 atm if volume is decompressed to 4.00 ml.",
+      "Now, do you wish to continue this experiment?"};
+  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(app.text("Line 1"), std::string(initialLine1) + "V₂ = 4.00 ml");
+  EXPECT_EQ(app.text("Line 2"), line2);
+  EXPECT_EQ(app.text("Line 3"), line3);
+  EXPECT_EQ(app.text("Line 4"), line4);
+  EXPECT_TRUE(app.visible("Yes Or No"));
+  // The yes/no box lies over the Next button: a person cannot reach it.
+  auto lines = app.run("tap \"Next Button\"");
+  ASSERT_EQ(events(lines, "ignored").size(), 1u);
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "covered by Yes Or No");
+}
+
+TEST(Syringe, NextButtonWaitsForTheSliderOnPagesFourAndEight) {
+  AppHarness app("Syringe Selected");
+  walkTo(app, 3);
+  next(app);  // leaves page 3
+  EXPECT_EQ(pageOf(app), 4);
+  EXPECT_FALSE(app.visible("Next Button"));
+  EXPECT_TRUE(app.visible("Arrow"));
+  auto lines = app.run("tap \"Next Button\"");
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "no such active object");
+  app.run("slide \"Slider\" 1.5\nframes 1");
+  EXPECT_TRUE(app.visible("Next Button"));
+  EXPECT_FALSE(app.visible("Arrow"));
+  EXPECT_EQ(app.text("Volume Text and Value"), "Volume = 2.50 ml");
+  walkTo(app, 8);
+  EXPECT_FALSE(app.visible("Next Button"));
+  EXPECT_TRUE(app.visible("Arrow"));
+}
+
+TEST(Syringe, SliderIsUsableOnPagesFourSixAndEightOnly) {
+  AppHarness app("Syringe Selected");
+  std::vector<int> usable;
+  app.settle(400);
+  for (int page = 1; page <= 13; ++page) {
+    walkTo(app, page);
+    app.run("frames 1");
+    if (app.object("Slider").sliderPart()->interactable()) usable.push_back(page);
+  }
+  EXPECT_EQ(usable, (std::vector<int>{4, 6, 8}));
+}
+
+TEST(Syringe, EqualFinalVolumeTakesTheDecreasedAndIncreasingWordings) {
+  AppHarness app("Syringe Selected");
+  walkTo(app, 8);
+  app.run("slide \"Slider\" 3\nframes 1\nslide \"Slider\" 2\nframes 1");
+  next(app);
+  EXPECT_EQ(app.text("Text"),
+            "The volume decreased down to 3.00 ml. And we'll just substitute the values from the "
+            "formula.");
+  walkTo(app, 12);
+  EXPECT_EQ(app.text("Text"),
+            "Now, we found out that a syringe has a volume of 3.00 ml, at 3.00 atm pressure. And "
+            "the pressure would increase up to 3.00 atm if volume is compressed to 3.00 ml.");
+}
+
+TEST(Syringe, ParticleSpeedFollowsTheOpenBands) {
+  struct Case {
+    float value;
+    float speed;
+  };
+  AppHarness app("Syringe Selected");
+  walkTo(app, 4);
+  app.run("frames 1");
+  float before = app.object("Gas Particles").particlePart()->speed;
+  // Band ends leave the speed alone; 4 is exact.
+  for (Case c : {Case{1, before}, Case{1.5f, 1.5f}, Case{2, 1.5f}, Case{2.5f, 1.1f}, Case{3, 1.1f},
+                 Case{3.5f, 0.7f}, Case{4, 0.3f}}) {
+    app.run("slide \"Slider\" " + std::to_string(c.value) + "\nframes 1");
+    EXPECT_FLOAT_EQ(app.object("Gas Particles").particlePart()->speed, c.speed) << c.value;
+    EXPECT_FLOAT_EQ(app.field("Lesson", "SyringeStoryLine", "volume").get<float>(), c.value + 1);
+    EXPECT_FLOAT_EQ(app.field("Lesson", "SyringeStoryLine", "pressure").get<float>(), 5 - c.value);
+  }
+}
+
+TEST(Syringe, SkipOnPageOneEntersTheFreeModeWithTheDefaults) {
+  AppHarness app("Syringe Selected");
+  app.run("frames 3");
+  auto lines = app.run("tap \"Skip Lesson\"");
+  EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
+  EXPECT_FALSE(app.visible("Dialogue Box"));
+  EXPECT_EQ(app.text("Text"), "");
+  EXPECT_EQ(pageOf(app), 13);
+  EXPECT_TRUE(app.visible("Experiment Controls"));
+  EXPECT_TRUE(app.object("Set Initial").buttonPart()->interactable());
+  EXPECT_FALSE(app.object("Get Final").buttonPart()->interactable());
+  app.run("frames 100");
+  EXPECT_EQ(app.text("Text"), "");  // the continue question is never typed
+
+  app.run("tap \"Set Initial\"\nframes 60");
+  EXPECT_EQ(app.text("Line 1"), "P₁ = 2.37 atm\nV₁ = 3.63 ml\n");
+  EXPECT_FALSE(app.object("Get Final").buttonPart()->interactable());
+  app.run("slide \"Slider\" 1\nframes 1");
+  EXPECT_TRUE(app.object("Get Final").buttonPart()->interactable());
+}
+
+TEST(Syringe, FreeModeSolvesLikeTheGuidedWalkAndResetClearsIt) {
+  AppHarness app("Syringe Selected");
+  walkTo(app, 13);
+  auto lines = app.run("tap \"Yes Button\"\nframes 1");
+  EXPECT_EQ(app.text("Line 1"), "");
+  app.run("slide \"Slider\" 2\nframes 1");  // before Set Initial: no Get Final
+  EXPECT_FALSE(app.object("Get Final").buttonPart()->interactable());
+  app.run("tap \"Set Initial\"\nslide \"Slider\" 3\nframes 1");
+  EXPECT_TRUE(app.object("Get Final").buttonPart()->interactable());
+  // Get Final straight after Set Initial: the earlier chain completes first, never interleaves.
+  app.run("tap \"Get Final\"\nframes 400");
+  EXPECT_EQ(app.text("Line 1"), std::string(initialLine1) + "V₂ = 4.00 ml");
+  EXPECT_EQ(app.text("Line 2"), line2);
+  EXPECT_EQ(app.text("Line 3"), line3);
+  EXPECT_EQ(app.text("Line 4"), line4);
+  app.run("frames 1");
+  EXPECT_FALSE(app.object("Slider").sliderPart()->interactable());
+  lines = app.run("slide \"Slider\" 1");
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
+
+  lines = app.run("tap \"Reset Button\"\nframes 1");
+  EXPECT_EQ(events(lines, "sound").size(), 1u);
+  for (const char* line : {"Line 1", "Line 2", "Line 3", "Line 4"}) EXPECT_EQ(app.text(line), "");
+  for (const char* value : {"p1", "p2", "v1", "v2"})
+    EXPECT_EQ(app.field("Lesson", "SyringeStoryLine", value), 0) << value;
+  EXPECT_TRUE(app.object("Slider").sliderPart()->interactable());
+  EXPECT_TRUE(app.object("Set Initial").buttonPart()->interactable());
+  EXPECT_FALSE(app.object("Get Final").buttonPart()->interactable());
+}
+
+TEST(Syringe, EveryLessonButtonPlaysTheButtonCue) {
+  AppHarness app("Syringe Selected");
+  app.settle(400);
+  for (const char* button : {"Next Button"}) {
+    auto lines = app.run(std::string("tap \"") + button + "\"");
+    auto sounds = events(lines, "sound");
+    ASSERT_EQ(sounds.size(), 1u) << button;
+    EXPECT_EQ(sounds[0]["clip"], "Sounds/SFXUniversalButton");
+    EXPECT_EQ(sounds[0]["channel"], "Button & Panel");
+  }
+  EXPECT_FALSE(app.visible("Skip Lesson"));  // hidden as page 1 is left
+  app.run("tap \"Skip Lesson\"");
+  app.object("Skip Lesson").setActive(true);
+  auto lines = app.run("tap \"Skip Lesson\"");
+  EXPECT_EQ(events(lines, "sound").size(), 1u);
+  for (const char* button : {"Set Initial", "Reset Button"}) {
+    lines = app.run(std::string("frames 1\ntap \"") + button + "\"");
+    EXPECT_EQ(events(lines, "sound").size(), 1u) << button;
+  }
+}
