@@ -63,10 +63,11 @@ void removeChild(json& parent, const std::string& name) {
 TEST_F(SceneFiles, TheAppsScenesPassEveryCheck) {
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes")) {
+    if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
-    auto result = engine::checkScene(entry.path(), text.str(), registry, resources);
+    auto result = engine::checkScene(entry.path(), text.str(), registry, resources, prefabs());
     EXPECT_TRUE(std::holds_alternative<engine::SceneData>(result)) << std::get<std::string>(result);
   }
 }
@@ -147,6 +148,9 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
          at(s, {"Canvas"})["children"].push_back({{"name", "Title"}});
        },
        "Canvas/Title: two objects with this path; sibling names must differ"},
+      {"prefab that does not exist",
+       [](json& s) { at(s, {"Canvas"})["children"].push_back({{"prefab", "Nothing"}}); },
+       "Canvas: no prefab named \"Nothing\""},
       {"name differs from the file", [](json& s) { s["name"] = "Syringe"; },
        "the scene's name \"Syringe\" differs from its file name"},
   };

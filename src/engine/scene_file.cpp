@@ -693,12 +693,51 @@ struct Builder {
   }
 };
 
+// Replaces each prefab entry of a list of objects by the prefab's object, all the way down.
+void expandPrefabs(json& list, const std::filesystem::path& folder, const std::string& parent,
+                   int depth) {
+  if (!list.is_array()) return;
+  for (json& entry : list) {
+    if (!entry.is_object()) continue;
+    if (entry.contains("prefab")) {
+      std::string where = parent.empty() ? "" : parent;
+      keys(entry, {"prefab", "position", "active"}, where, "the prefab entry");
+      if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
+      std::string name = entry["prefab"];
+      if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
+      bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+      std::ifstream in(folder / (name + ".json"), std::ios::binary);
+      if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
+      json prefab;
+      try {
+        prefab = json::parse(in);
+      } catch (const json::parse_error& error) {
+        refuse(where, "prefab " + quote(name) + " is not valid JSON: " + error.what());
+      }
+      if (!prefab.is_object()) refuse(where, "prefab " + quote(name) + " must hold one object");
+      for (const char* key : {"position", "active"})
+        if (entry.contains(key)) prefab[key] = entry[key];
+      entry = std::move(prefab);
+      if (entry.contains("children")) {
+        std::string path = parent.empty() ? entry.value("name", "") : parent + "/" + entry.value("name", "");
+        expandPrefabs(entry["children"], folder, path, depth + 1);
+      }
+      continue;
+    }
+    if (entry.contains("children") && entry.contains("name") && entry["name"].is_string()) {
+      std::string name = entry["name"];
+      expandPrefabs(entry["children"], folder, parent.empty() ? name : parent + "/" + name, depth);
+    }
+  }
+}
+
 }  // namespace
 
 std::variant<SceneData, std::string> checkScene(const std::filesystem::path& file,
                                                 const std::string& text,
                                                 const platform::Registry& registry,
-                                                const ResourceStore& resources) {
+                                                const ResourceStore& resources,
+                                                const std::filesystem::path& prefabs) {
   std::string where = file.string();
   json document;
   try {
@@ -714,6 +753,7 @@ std::variant<SceneData, std::string> checkScene(const std::filesystem::path& fil
     if (file.stem() != document["name"].get<std::string>())
       refuse("", "the scene's name " + quote(document["name"]) + " differs from its file name");
     if (!document.contains("objects")) refuse("", "the scene needs \"objects\"");
+    expandPrefabs(document["objects"], prefabs, "", 0);
     Checker checker(registry, resources);
     checker.form(document["objects"]);
     checker.links();
@@ -762,7 +802,7 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  auto result = checkScene(file, text.str(), registry_, resources_);
+  auto result = checkScene(file, text.str(), registry_, resources_, folder_ / "prefabs");
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   checked_.emplace(std::string(name), data);

@@ -27,10 +27,13 @@ struct SceneData {
 // Checks a scene file whole: its form, the parts and their values, components with their fields
 // and operations, references, resource paths, and the objects every component expects to find
 // by name. The message names the file, the object path and the problem.
+// An object of the form {"prefab": "Options"} stands for the object in prefabs/Options.json of
+// `prefabs`, with the "position" and "active" that the entry gives, if any.
 std::variant<SceneData, std::string> checkScene(const std::filesystem::path& file,
                                                 const std::string& text,
                                                 const platform::Registry& registry,
-                                                const ResourceStore& resources);
+                                                const ResourceStore& resources,
+                                                const std::filesystem::path& prefabs = {});
 
 // Builds the objects of a checked scene into the world, components constructed with their
 // fields set; nothing has run yet.

@@ -51,8 +51,11 @@ constexpr std::string_view kShaker = "..o. ..g. ..o. ..g.";
 class Song {
  public:
   Song()
-      : timeline_(75.0, 8), random_(7), dry_(timeline_.LoopFrames()),
-        pads_(timeline_.LoopFrames()), arpeggio_(timeline_.LoopFrames()),
+      : timeline_(75.0, 8),
+        random_(7),
+        dry_(timeline_.LoopFrames()),
+        pads_(timeline_.LoopFrames()),
+        arpeggio_(timeline_.LoopFrames()),
         reverbSend_(timeline_.LoopFrames()) {}
 
   Stereo Render() {
@@ -71,17 +74,24 @@ class Song {
     const size_t start = timeline_.FrameAt(bar, 0);
 
     for (int note : chord.pad) {
-      MixWrapped(pads_, start, Pad(NoteFrequency(note), chordSeconds, random_), 0.09);
+      const Stereo& voice = padVoices_.Get(note, chordSeconds, 1.0, [&] {
+        return Pad(NoteFrequency(note), chordSeconds, random_);
+      });
+      MixWrapped(pads_, start, voice, 0.09);
     }
     MixWrapped(dry_, start, SubBass(NoteFrequency(chord.root + 12), chordSeconds - 0.3), 0.32,
                0.0);
 
     for (size_t eighth = 0; eighth < kArpeggio.size(); ++eighth) {
       if (kArpeggio[eighth] < 0) continue;
-      double velocity = (eighth % 4 == 0 ? 0.9 : 0.6) * random_.Range(0.85, 1.0);
+      int pitch = chord.sparkle[kArpeggio[eighth]];
+      double velocity = eighth % 4 == 0 ? 0.9 : 0.6;
+      const Signal& note = bellVoices_.Get(pitch, 0.0, velocity, [&] {
+        return Bell(NoteFrequency(pitch), velocity);
+      });
       size_t frame = timeline_.FrameAt(bar, 2.0 * static_cast<double>(eighth));
-      Signal note = Bell(NoteFrequency(chord.sparkle[kArpeggio[eighth]]), velocity);
-      MixWrapped(arpeggio_, frame, note, 0.16, 0.25 * std::sin(0.9 * eighth));
+      double level = random_.Range(0.85, 1.0);
+      MixWrapped(arpeggio_, frame, note, 0.16 * level, 0.25 * std::sin(0.9 * eighth));
     }
 
     // Each breath of wind starts half a bar early and drifts the other way from the last.
@@ -153,7 +163,7 @@ class Song {
 
     Reverb hall({.decaySeconds = 4.5, .size = 1.6, .dampingHertz = 6500.0,
                  .predelaySeconds = 0.03});
-    MixInto(mix, ApplyLooped(reverbSend_, hall, 9.0), 0.7);
+    MixInto(mix, ApplyLooped(reverbSend_, hall, 6.0), 0.7);
 
     NormalizePeak(mix, 0.0);
     for (double& sample : mix.left) sample = SoftClip(sample, 1.1);
@@ -168,6 +178,8 @@ class Song {
   Stereo pads_;
   Stereo arpeggio_;
   Stereo reverbSend_;
+  VoiceCache<Stereo> padVoices_;
+  VoiceCache<Signal> bellVoices_;
 };
 
 }  // namespace air

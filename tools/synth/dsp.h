@@ -102,19 +102,51 @@ class Phase {
   double value_;
 };
 
-// The music calls sine tens of millions of times; an interpolated table is several times
-// cheaper than std::sin in unoptimised builds and is accurate to better than -120 dB.
+// The music calls sine tens of millions of times. An interpolated table is several times cheaper
+// than std::sin in unoptimised builds, is accurate to better than -120 dB, and, being computed
+// at compile time, comes out identical whatever the platform's maths library.
 constexpr size_t kSineTableSize = 4096;
 
-inline std::vector<double> MakeSineTable() {
-  std::vector<double> table(kSineTableSize + 1);
+struct SineTable {
+  double values[kSineTableSize + 1];
+};
+
+// Taylor series around the nearest of 0, pi/2, pi, 3pi/2, where a dozen terms are exact to
+// the last bit that matters.
+constexpr double CompileTimeSine(double angle) {
+  int quadrant = static_cast<int>(angle / (kPi / 2.0) + 0.5);
+  double x = angle - quadrant * (kPi / 2.0);
+  double sine = 0.0;
+  double cosine = 0.0;
+  double term = 1.0;
+  for (int power = 0; power < 24; ++power) {
+    if (power % 4 == 0) cosine += term;
+    if (power % 4 == 1) sine += term;
+    if (power % 4 == 2) cosine -= term;
+    if (power % 4 == 3) sine -= term;
+    term *= x / (power + 1);
+  }
+  switch (quadrant % 4) {
+    case 0:
+      return sine;
+    case 1:
+      return cosine;
+    case 2:
+      return -sine;
+    default:
+      return -cosine;
+  }
+}
+
+constexpr SineTable MakeSineTable() {
+  SineTable table{};
   for (size_t index = 0; index <= kSineTableSize; ++index) {
-    table[index] = std::sin(kTwoPi * static_cast<double>(index) / kSineTableSize);
+    table.values[index] = CompileTimeSine(kTwoPi * static_cast<double>(index) / kSineTableSize);
   }
   return table;
 }
 
-inline const std::vector<double> kSineTable = MakeSineTable();
+inline constexpr SineTable kSineTable = MakeSineTable();
 
 // Sine of a phase in cycles; any phase works, including negative ones.
 inline double Sine(double phase) {
@@ -124,8 +156,8 @@ inline double Sine(double phase) {
   double position = wrapped * kSineTableSize;
   size_t index = static_cast<size_t>(position);
   double fraction = position - static_cast<double>(index);
-  const double* table = kSineTable.data();
-  return table[index] + fraction * (table[index + 1] - table[index]);
+  return kSineTable.values[index] +
+         fraction * (kSineTable.values[index + 1] - kSineTable.values[index]);
 }
 
 // Smooths the jump of a sawtooth so high notes do not alias into harsh whistles.

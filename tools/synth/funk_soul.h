@@ -93,9 +93,13 @@ constexpr std::string_view kOpenHat = ".... .... .... ..o.";
 
 class Song {
  public:
-  Song() : timeline_(100.0, 12, 0.12), random_(2024), dry_(timeline_.LoopFrames()),
-           keys_(timeline_.LoopFrames()), reverbSend_(timeline_.LoopFrames()),
-           echoSend_(timeline_.LoopFrames()) {}
+  Song()
+      : timeline_(100.0, 12, 0.12),
+        random_(2024),
+        dry_(timeline_.LoopFrames()),
+        keysBus_(timeline_.LoopFrames()),
+        reverbSend_(timeline_.LoopFrames()),
+        echoSend_(timeline_.LoopFrames()) {}
 
   Stereo Render() {
     for (int bar = 0; bar < timeline_.Bars(); ++bar) {
@@ -116,35 +120,46 @@ class Song {
     return timeline_.FrameAt(bar, step, random_.Range(-looseness, looseness));
   }
 
-  double HumanVelocity(double velocity) { return velocity * random_.Range(0.9, 1.05); }
+  double HumanLevel() { return random_.Range(0.9, 1.05); }
 
   void PlayPattern(std::string_view grid, int bar, double looseness, auto&& play) {
     for (const Hit& hit : ParseHits(grid)) {
-      play(HumanFrame(bar, hit.step, looseness), HumanVelocity(hit.velocity));
+      play(HumanFrame(bar, hit.step, looseness), hit.velocity, HumanLevel());
     }
   }
 
+  // Noisy drums get a few recorded-once variants so repeated hits do not sound cloned.
+  int DrumVariant() { return static_cast<int>(random_.Uniform() * 4.0); }
+
   void PlayDrums(int bar) {
     bool lastBar = bar == timeline_.Bars() - 1;
-    PlayPattern(bar % 2 == 1 ? kKickPush : kKick, bar, 0.002, [&](size_t frame, double velocity) {
-      MixWrapped(dry_, frame, Kick(velocity, random_), 0.95, 0.0);
-    });
-    PlayPattern(lastBar ? kSnareFill : kSnare, bar, 0.003, [&](size_t frame, double velocity) {
-      Signal hit = Snare(velocity, random_);
-      MixWrapped(dry_, frame, hit, 0.5, 0.08);
-      MixWrapped(reverbSend_, frame, hit, 0.18, 0.08);
-    });
+    PlayPattern(bar % 2 == 1 ? kKickPush : kKick, bar, 0.002,
+                [&](size_t frame, double velocity, double level) {
+                  const Signal& hit =
+                      drums_.Get(0, 0.0, velocity, [&] { return Kick(velocity, random_); });
+                  MixWrapped(dry_, frame, hit, 0.95 * level, 0.0);
+                });
+    PlayPattern(lastBar ? kSnareFill : kSnare, bar, 0.003,
+                [&](size_t frame, double velocity, double level) {
+                  const Signal& hit = drums_.Get(10 + DrumVariant(), 0.0, velocity,
+                                                 [&] { return Snare(velocity, random_); });
+                  MixWrapped(dry_, frame, hit, 0.5 * level, 0.08);
+                  MixWrapped(reverbSend_, frame, hit, 0.18 * level, 0.08);
+                });
     PlayPattern(EndsAPass(bar) ? kHatsBeforeOpen : kHats, bar, 0.004,
-                [&](size_t frame, double velocity) {
-                  Signal hit = HiHat(velocity, 0.035 + 0.02 * velocity, random_);
-                  MixWrapped(dry_, frame, hit, 0.2, 0.3);
-                  MixWrapped(reverbSend_, frame, hit, 0.05, 0.3);
+                [&](size_t frame, double velocity, double level) {
+                  double decay = 0.035 + 0.02 * velocity;
+                  const Signal& hit = drums_.Get(20 + DrumVariant(), decay, velocity,
+                                                 [&] { return HiHat(velocity, decay, random_); });
+                  MixWrapped(dry_, frame, hit, 0.2 * level, 0.3);
+                  MixWrapped(reverbSend_, frame, hit, 0.05 * level, 0.3);
                 });
     if (EndsAPass(bar)) {
-      PlayPattern(kOpenHat, bar, 0.002, [&](size_t frame, double velocity) {
-        Signal hit = HiHat(velocity, 0.22, random_);
-        MixWrapped(dry_, frame, hit, 0.16, 0.3);
-        MixWrapped(reverbSend_, frame, hit, 0.06, 0.3);
+      PlayPattern(kOpenHat, bar, 0.002, [&](size_t frame, double velocity, double level) {
+        const Signal& hit =
+            drums_.Get(30, 0.22, velocity, [&] { return HiHat(velocity, 0.22, random_); });
+        MixWrapped(dry_, frame, hit, 0.16 * level, 0.3);
+        MixWrapped(reverbSend_, frame, hit, 0.06 * level, 0.3);
       });
     }
   }
@@ -154,10 +169,12 @@ class Song {
     const std::vector<NoteEvent>& riff =
         EndsAPass(bar) ? kBassWalkUp : (chord.major ? kBassGrooveMajor : kBassGroove);
     for (const NoteEvent& note : riff) {
+      int pitch = chord.root + note.pitch;
       double gate = note.lengthSteps * timeline_.StepSeconds();
-      Signal pluck =
-          Bass(NoteFrequency(chord.root + note.pitch), gate, HumanVelocity(note.velocity));
-      MixWrapped(dry_, HumanFrame(bar, note.step, 0.002), pluck, 0.5, 0.0);
+      const Signal& pluck = bass_.Get(pitch, gate, note.velocity, [&] {
+        return Bass(NoteFrequency(pitch), gate, note.velocity);
+      });
+      MixWrapped(dry_, HumanFrame(bar, note.step, 0.002), pluck, 0.5 * HumanLevel(), 0.0);
     }
   }
 
@@ -166,14 +183,17 @@ class Song {
     const std::vector<Stab>& comp = bar % 2 == 0 ? kCompOnTheOne : kCompPushed;
     for (const Stab& stab : comp) {
       double gate = stab.lengthSteps * timeline_.StepSeconds();
-      double velocity = HumanVelocity(stab.velocity);
+      double level = HumanLevel();
       for (size_t voice = 0; voice < chord.voicing.size(); ++voice) {
+        int pitch = chord.voicing[voice];
         // Rolled slightly from the bottom up, the way fingers land on a chord.
         double roll = 0.006 * static_cast<double>(voice);
         size_t frame = timeline_.FrameAt(bar, stab.step, roll);
-        Signal note = ElectricPiano(NoteFrequency(chord.voicing[voice]), gate, velocity);
+        const Signal& note = keys_.Get(pitch, gate, stab.velocity, [&] {
+          return ElectricPiano(NoteFrequency(pitch), gate, stab.velocity);
+        });
         double pan = -0.3 + 0.2 * static_cast<double>(voice);
-        MixWrapped(keys_, frame, note, 0.15, pan);
+        MixWrapped(keysBus_, frame, note, 0.15 * level, pan);
       }
     }
   }
@@ -182,23 +202,24 @@ class Song {
     for (const MelodyNote& note : kMelody) {
       double gate = note.lengthSteps * timeline_.StepSeconds();
       size_t frame = HumanFrame(note.bar, note.step, 0.004);
-      Signal sung = Lead(NoteFrequency(note.pitch), gate, HumanVelocity(note.velocity), random_);
-      MixWrapped(dry_, frame, sung, 0.2, -0.15);
-      MixWrapped(reverbSend_, frame, sung, 0.12, -0.15);
-      MixWrapped(echoSend_, frame, sung, 0.1, -0.15);
+      Signal sung = Lead(NoteFrequency(note.pitch), gate, note.velocity, random_);
+      double level = HumanLevel();
+      MixWrapped(dry_, frame, sung, 0.2 * level, -0.15);
+      MixWrapped(reverbSend_, frame, sung, 0.12 * level, -0.15);
+      MixWrapped(echoSend_, frame, sung, 0.1 * level, -0.15);
     }
   }
 
   // The keys get a gentle stereo tremolo, locked to the tempo so it repeats with the loop.
   void AddTremoloKeys(Stereo& mix) {
-    const size_t frames = keys_.Frames();
+    const size_t frames = keysBus_.Frames();
     const double cyclesPerLoop = timeline_.Bars() * 4 * 3;  // Eighth-note triplets.
     for (size_t index = 0; index < frames; ++index) {
       double sway = 0.3 * Sine(cyclesPerLoop * static_cast<double>(index) / frames);
-      mix.left[index] += (1.0 - sway) * keys_.left[index];
-      mix.right[index] += (1.0 + sway) * keys_.right[index];
+      mix.left[index] += (1.0 - sway) * keysBus_.left[index];
+      mix.right[index] += (1.0 + sway) * keysBus_.right[index];
     }
-    MixInto(reverbSend_, keys_, 0.3);
+    MixInto(reverbSend_, keysBus_, 0.3);
   }
 
   Stereo Mix() {
@@ -212,7 +233,7 @@ class Song {
 
     Reverb room({.decaySeconds = 1.3, .size = 0.8, .dampingHertz = 5500.0,
                  .predelaySeconds = 0.015});
-    MixInto(mix, ApplyLooped(reverbSend_, room, 3.0), 0.6);
+    MixInto(mix, ApplyLooped(reverbSend_, room, 2.0), 0.6);
 
     NormalizePeak(mix, 0.0);
     for (double& sample : mix.left) sample = SoftClip(sample, 1.3);
@@ -224,9 +245,12 @@ class Song {
   Timeline timeline_;
   Random random_;
   Stereo dry_;
-  Stereo keys_;
+  Stereo keysBus_;
   Stereo reverbSend_;
   Stereo echoSend_;
+  VoiceCache<Signal> drums_;
+  VoiceCache<Signal> bass_;
+  VoiceCache<Signal> keys_;
 };
 
 }  // namespace funk

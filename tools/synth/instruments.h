@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <tuple>
 
 #include "dsp.h"
 
@@ -228,5 +230,24 @@ inline Stereo AirSwell(double seconds, double panFrom, double panTo, Random& ran
   }
   return out;
 }
+
+// Loops are full of exact repeats (the same chord stab every pass, the same hi-hat every bar).
+// Rendering each distinct note once and reusing it keeps generation quick even in unoptimised
+// builds; the players' looseness comes from timing and level, applied when a note is placed.
+template <typename Voice>
+class VoiceCache {
+ public:
+  // `tone` is whatever tells two renders apart: a pitch, or a variant number for noisy drums.
+  template <typename Render>
+  const Voice& Get(int tone, double length, double velocity, Render render) {
+    auto key = std::make_tuple(tone, length, velocity);
+    auto found = voices_.find(key);
+    if (found == voices_.end()) found = voices_.emplace(key, render()).first;
+    return found->second;
+  }
+
+ private:
+  std::map<std::tuple<int, double, double>, Voice> voices_;
+};
 
 }  // namespace synth
