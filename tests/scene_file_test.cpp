@@ -22,9 +22,14 @@ struct SceneFiles : ::testing::Test {
     return json::parse(in);
   }
 
+  static std::filesystem::path prefabs() {
+    return std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes" / "prefabs";
+  }
+
   std::optional<std::string> check(const json& scene,
                                    const std::string& name = "Syringe Selected") {
-    auto result = engine::checkScene("scenes/" + name + ".json", scene.dump(), registry, resources);
+    auto result = engine::checkScene("scenes/" + name + ".json", scene.dump(), registry, resources,
+                                     prefabs());
     if (auto* message = std::get_if<std::string>(&result)) return *message;
     return std::nullopt;
   }
@@ -149,7 +154,9 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
        },
        "Canvas/Title: two objects with this path; sibling names must differ"},
       {"prefab that does not exist",
-       [](json& s) { at(s, {"Canvas"})["children"].push_back({{"prefab", "Nothing"}}); },
+       [](json& s) {
+         at(s, {"Canvas"})["children"].push_back({{"prefab", "Nothing"}});
+       },
        "Canvas: no prefab named \"Nothing\""},
       {"name differs from the file", [](json& s) { s["name"] = "Syringe"; },
        "the scene's name \"Syringe\" differs from its file name"},

@@ -705,7 +705,8 @@ void expandPrefabs(json& list, const std::filesystem::path& folder, const std::s
       if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
       std::string name = entry["prefab"];
       if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
-      bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+      bool safe = !name.empty() && name.find('/') == std::string::npos &&
+                  name.find("..") == std::string::npos;
       std::ifstream in(folder / (name + ".json"), std::ios::binary);
       if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
       json prefab;
@@ -719,7 +720,8 @@ void expandPrefabs(json& list, const std::filesystem::path& folder, const std::s
         if (entry.contains(key)) prefab[key] = entry[key];
       entry = std::move(prefab);
       if (entry.contains("children")) {
-        std::string path = parent.empty() ? entry.value("name", "") : parent + "/" + entry.value("name", "");
+        std::string path =
+            parent.empty() ? entry.value("name", "") : parent + "/" + entry.value("name", "");
         expandPrefabs(entry["children"], folder, path, depth + 1);
       }
       continue;
