@@ -9,6 +9,7 @@
 
 #include "app/components.h"
 #include "app/driver.h"
+#include "app/monkey.h"
 #include "app/no_ads.h"
 #include "app/options.h"
 #include "app/report.h"
@@ -59,6 +60,20 @@ int runApp(int argc, const char* const* argv) {
       return 1;
     }
     return backend::runWindow(world, resources, {});
+  }
+
+  if (options.monkey || options.soak) {
+    if (auto error = world.replaceScene(options.scene)) {
+      std::cerr << "gaslaws: " << *error << "\n";
+      return 1;
+    }
+    MonkeyOptions monkey;
+    monkey.events = options.monkey.value_or(0);
+    monkey.hours = options.soak.value_or(0);
+    monkey.seed = seed;
+    monkey.scenes = catalog.names();
+    monkey.frameSeconds = 1.0f / static_cast<float>(options.fps);
+    return runMonkey(world, monkey, std::cout);
   }
 
   Report report(world, std::cout);

@@ -19,7 +19,7 @@ std::optional<Number> number(std::string_view text) {
 std::string usage() {
   return "usage: gaslaws [--scene NAME] [--headless] [--script FILE|-] [--fps N] [--seed N]\n"
          "               [--ads fill|fail|silent] [--ad-delay SECONDS] [--screenshot FILE]\n"
-         "               [--tour FOLDER]";
+         "               [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]";
 }
 
 std::variant<Options, std::string> parseOptions(int argc, const char* const* argv) {
@@ -37,7 +37,8 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
     }
     bool known = option == "--scene" || option == "--script" || option == "--fps" ||
                  option == "--seed" || option == "--ads" || option == "--ad-delay" ||
-                 option == "--screenshot" || option == "--tour";
+                 option == "--screenshot" || option == "--tour" || option == "--monkey" ||
+                 option == "--soak";
     if (!known) return wrong("unknown option " + std::string(option));
     auto given = value();
     if (!given) return wrong(std::string(option) + " needs a value");
@@ -66,11 +67,22 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
       options.adDelay = *delay;
     } else if (option == "--screenshot") {
       options.screenshot = text;
+    } else if (option == "--monkey") {
+      auto count = number<unsigned long long>(text);
+      if (!count) return wrong("--monkey takes a number of events, not " + text);
+      options.monkey = *count;
+    } else if (option == "--soak") {
+      auto hours = number<double>(text);
+      if (!hours || !std::isfinite(*hours) || *hours <= 0 || *hours > 1000)
+        return wrong("--soak takes simulated hours above 0, not " + text);
+      options.soak = *hours;
     } else if (option == "--tour") {
       options.tour = text;
     }
   }
   if (options.script && !options.headless) return usage() + "\ngaslaws: --script needs --headless";
+  if ((options.monkey || options.soak) && !options.headless)
+    return usage() + "\ngaslaws: --monkey and --soak need --headless";
   if (options.screenshot && !options.headless)
     return usage() + "\ngaslaws: --screenshot needs --headless";
   return options;

@@ -13,8 +13,10 @@ struct Options {
   std::optional<unsigned> seed;
   std::string ads = "fill";  // fill, fail or silent
   float adDelay = 1;
-  std::optional<std::string> screenshot;  // PNG of the last frame
-  std::optional<std::string> tour;        // headless tour of the syringe lesson into this folder
+  std::optional<std::string> screenshot;     // PNG of the last frame
+  std::optional<std::string> tour;           // headless tour of the syringe lesson into this folder
+  std::optional<unsigned long long> monkey;  // headless: this many random events
+  std::optional<double> soak;  // headless: random events for this many simulated hours
 };
 
 // The options, or the usage line naming what is wrong.

@@ -71,6 +71,13 @@ std::size_t Scheduler::size() const {
                        [](const std::unique_ptr<Entry>& e) { return !e->stopped; });
 }
 
+std::vector<const platform::Component*> Scheduler::owners() const {
+  std::vector<const platform::Component*> owners;
+  for (const auto& entry : entries_)
+    if (!entry->stopped) owners.push_back(entry->owner);
+  return owners;
+}
+
 bool Scheduler::owns(const platform::Component& owner) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const std::unique_ptr<Entry>& e) {
     return !e->stopped && e->owner == &owner;

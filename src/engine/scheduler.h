@@ -22,6 +22,7 @@ class Scheduler {
   void resume(float clock, std::uint64_t frame);
 
   std::size_t size() const;
+  std::vector<const platform::Component*> owners() const;
   bool owns(const platform::Component& owner) const;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <set>
 
 #include "engine/layout.h"
 
@@ -125,6 +126,17 @@ void World::endTasksBelow(Object& object) {
   walk(object, [&](Object& o) {
     for (ComponentSlot& slot : o.components()) scheduler_.stop(*slot.component);
   });
+}
+
+bool World::tasksBelongToLiveComponents() const {
+  std::set<const platform::Component*> live;
+  forEachObject([&](Object& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    for (const ComponentSlot& slot : o.components()) live.insert(slot.component.get());
+  });
+  for (const platform::Component* owner : scheduler_.owners())
+    if (!live.contains(owner)) return false;
+  return true;
 }
 
 void World::markDestroyed(Object&) { destroyedPending_ = true; }

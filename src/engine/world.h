@@ -81,6 +81,8 @@ class World final : public platform::World, private AudioSink {
   ResourceStore& resources() { return resources_; }
   std::size_t taskCount() const { return scheduler_.size(); }
   bool hasTasks(const platform::Component& owner) const { return scheduler_.owns(owner); }
+  // Every live task belongs to a component of an object that is active and not destroyed.
+  bool tasksBelongToLiveComponents() const;
 
   // For objects: bookkeeping of ids, deactivation and destruction.
   std::uint64_t nextObjectId() { return ++lastId_; }

@@ -1,0 +1,260 @@
+#include "app/monkey.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "engine/layout.h"
+#include "platform/format.h"
+
+namespace {
+
+bool finite(platform::Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::optional<float> numberField(const engine::ComponentSlot& slot, const std::string& name) {
+  const platform::FieldInfo* field = slot.info->field(name);
+  if (!field) return std::nullopt;
+  platform::FieldValue value = field->get(*slot.component);
+  if (auto* f = std::get_if<float>(&value)) return *f;
+  return std::nullopt;
+}
+
+// Each lesson's own invariant, by component.
+std::optional<std::string> lessonInvariant(const engine::World& world,
+                                           const engine::ComponentSlot& slot) {
+  const std::string& type = slot.info->name;
+  if (type == "BallStoryLine") {
+    float temperature = numberField(slot, "temperature").value_or(25);
+    float volume = numberField(slot, "volume").value_or(400);
+    if (std::abs((temperature - 25) - (volume - 400)) > 1e-2f)
+      return "the ball's temperature - 25 differs from its volume - 400";
+  } else if (type == "PressureCookerStoryLine") {
+    float temperature = numberField(slot, "temperature").value_or(40);
+    if (temperature < 39.9f || temperature > 120.2f)
+      return "the cooker's temperature " + platform::formatShortest(temperature) +
+             " left 39.9..120.2";
+  } else if (type == "SprayCanStoryLine") {
+    if (auto* liquid = static_cast<engine::Object*>(world.find("Liquid"))) {
+      float level = liquid->imagePart() ? liquid->imagePart()->fill : 1;
+      if (level < 0.048f || level > 1)
+        return "the paint level " + platform::formatShortest(level) + " left 0.048..1";
+    }
+  } else if (type == "AirBalloonStoryLine") {
+    if (auto* balloon = static_cast<engine::Object*>(world.find("Air Balloon"))) {
+      const platform::Sprite* sprite =
+          balloon->imagePart() ? balloon->imagePart()->picture : nullptr;
+      static const std::string prefix = "Charles Law/Air Balloon/HAB Sequence/HAB";
+      bool known = sprite && sprite->path.size() == prefix.size() + 1 &&
+                   sprite->path.rfind(prefix, 0) == 0 && sprite->path.back() >= '1' &&
+                   sprite->path.back() <= '5';
+      if (!known) return "the balloon's picture is none of the five";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> brokenInvariant(const engine::World& world) {
+  std::optional<std::string> broken;
+  std::map<std::string, int> live;
+  world.forEachObject([&](engine::Object& o) {
+    if (broken) return;
+    if (!finite(o.localPosition()) || !finite(o.localScale()))
+      broken = o.path() + ": a position or scale is not finite";
+    else if (o.textPart() && !platform::isValidUtf8(o.textPart()->value))
+      broken = o.path() + ": its text is not valid UTF-8";
+    else if (o.sliderPart() && !std::isfinite(o.sliderPart()->current))
+      broken = o.path() + ": its slider value is not finite";
+    else if (o.particlePart() &&
+             (!std::isfinite(o.particlePart()->speed) || !std::isfinite(o.particlePart()->rate)))
+      broken = o.path() + ": its particle speed or rate is not finite";
+    if (broken || o.destroyed()) return;
+    for (const engine::ComponentSlot& slot : o.components()) {
+      if (o.activeInHierarchy()) ++live[slot.info->name];
+      for (const platform::FieldInfo& field : slot.info->fields) {
+        platform::FieldValue value = field.get(*slot.component);
+        if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f))
+          broken = o.path() + ": " + slot.info->name + "." + field.name + " is not finite";
+        if (auto* t = std::get_if<std::string>(&value); t && !platform::isValidUtf8(*t))
+          broken = o.path() + ": " + slot.info->name + "." + field.name + " is not valid UTF-8";
+      }
+      if (!broken && o.activeInHierarchy()) broken = lessonInvariant(world, slot);
+    }
+  });
+  if (broken) return broken;
+  if (live["SoundManagement"] != 1)
+    return std::to_string(live["SoundManagement"]) + " live sound managers, not one";
+  if (live.contains("Settings") && live["Settings"] != 1)
+    return std::to_string(live["Settings"]) + " live options panels, not one";
+  if (!world.tasksBelongToLiveComponents()) return "a timed task outlives its component";
+  return std::nullopt;
+}
+
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+namespace {
+
+class Monkey {
+ public:
+  Monkey(engine::World& world, const MonkeyOptions& options)
+      : world_(world), options_(options), random_(options.seed) {}
+
+  // One event; false once an invariant is broken.
+  bool event() {
+    int kind = pick(0, 99);
+    if (kind < 30)
+      tapControl();
+    else if (kind < 42)
+      tapPlace();
+    else if (kind < 57)
+      slide();
+    else if (kind < 87)
+      return frames(pick(1, kind < 80 ? 20 : 240));
+    else if (kind < 92)
+      ad();
+    else
+      navigate();
+    return true;
+  }
+
+  bool frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      world_.frame(options_.frameSeconds);
+      ++framesRun_;
+      visited_.insert(world_.activeSceneName());
+      if (auto broken = brokenInvariant(world_)) {
+        broken_ = broken;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const std::optional<std::string>& broken() const { return broken_; }
+  std::uint64_t framesRun() const { return framesRun_; }
+  const std::set<std::string>& visited() const { return visited_; }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  std::vector<engine::Object*> visible(bool (*wanted)(const engine::Object&)) {
+    std::vector<engine::Object*> found;
+    for (engine::Object* o : engine::drawOrder(world_))
+      if (o->activeInHierarchy() && wanted(*o)) found.push_back(o);
+    return found;
+  }
+
+  void tapControl() {
+    auto controls = visible([](const engine::Object& o) {
+      return o.buttonPart() != nullptr || o.togglePart() != nullptr;
+    });
+    if (!controls.empty()) world_.tap(*controls[pick(0, static_cast<int>(controls.size()) - 1)]);
+  }
+
+  void tapPlace() {
+    std::uniform_real_distribution<float> x(-engine::canvasWidth / 2, engine::canvasWidth / 2);
+    std::uniform_real_distribution<float> y(-engine::canvasHeight / 2, engine::canvasHeight / 2);
+    if (engine::Object* o = engine::inputAt(world_, {x(random_), y(random_)})) world_.tap(*o);
+  }
+
+  void slide() {
+    auto sliders = visible([](const engine::Object& o) { return o.sliderPart() != nullptr; });
+    if (sliders.empty()) return;
+    engine::Object& o = *sliders[pick(0, static_cast<int>(sliders.size()) - 1)];
+    engine::SliderPart& s = *o.sliderPart();
+    // Whole values, the ends and points in between, as a finger lands on them.
+    std::uniform_real_distribution<float> value(s.minimum, s.maximum);
+    float wanted = pick(0, 3) == 0 ? (pick(0, 1) ? s.minimum : s.maximum) : value(random_);
+    if (pick(0, 3) == 0) wanted = std::round(wanted);
+    world_.slide(o, wanted);
+  }
+
+  void ad() {
+    if (options_.ad) options_.ad(pick(0, 1) ? "close" : "click");
+  }
+
+  void navigate() {
+    if (options_.scenes.empty()) return;
+    world_.replaceScene(options_.scenes[pick(0, static_cast<int>(options_.scenes.size()) - 1)]);
+  }
+
+  engine::World& world_;
+  const MonkeyOptions& options_;
+  std::mt19937 random_;
+  std::optional<std::string> broken_;
+  std::uint64_t framesRun_ = 0;
+  std::set<std::string> visited_;
+};
+
+}  // namespace
+
+int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& out) {
+  Monkey monkey(world, options);
+  // Simulated time counts frames: the engine's float clock loses precision over hours.
+  auto simulated = [&] { return static_cast<double>(monkey.framesRun()) * options.frameSeconds; };
+  double seconds = options.hours * 3600;
+  long warmedUp = 0, highest = 0;
+  double nextSample = 60;
+  std::uint64_t events = 0;
+  for (;; ++events) {
+    bool soak = options.hours > 0;
+    if (!soak && events >= options.events) break;
+    if (soak && simulated() >= seconds) break;
+    if (!monkey.event() || monkey.broken()) {
+      out << nlohmann::json{{"seed", options.seed},
+                            {"event", events},
+                            {"invariant", *monkey.broken()}}
+                 .dump()
+          << std::endl;
+      return 1;
+    }
+    if (soak && simulated() >= nextSample) {
+      nextSample += 60;
+      long resident = residentKilobytes();
+      if (simulated() < seconds * 0.1 || warmedUp == 0) {
+        warmedUp = std::max(warmedUp, resident);
+      } else {
+        highest = std::max(highest, resident);
+      }
+    }
+  }
+  nlohmann::ordered_json summary;
+  summary["events"] = events;
+  summary["frames"] = monkey.framesRun();
+  summary["scenes"] = monkey.visited();
+  summary["seconds"] = simulated();
+  summary["peakMemoryKilobytes"] = peakKilobytes();
+  if (options.hours > 0) {
+    summary["warmMemoryKilobytes"] = warmedUp;
+    summary["highestMemoryKilobytes"] = highest;
+  }
+  out << summary.dump() << std::endl;
+  // After the warm-up the process may settle, but it must not keep growing.
+  if (options.hours > 0 && highest > warmedUp + warmedUp / 10 + 4096) {
+    out << nlohmann::json{{"seed", options.seed},
+                          {"invariant", "resident memory grew after the warm-up"}}
+               .dump()
+        << std::endl;
+    return 1;
+  }
+  return 0;
+}
