@@ -1,5 +1,6 @@
 #include "engine/scene_file.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
