@@ -301,7 +301,7 @@ class Checker {
     for (auto& [name, v] : member(a, "bools").items())
       if (!v.is_boolean()) refuse(path, "animator bool " + quote(name) + " must be true or false");
     for (auto& [name, v] : member(a, "ints").items())
-      if (!v.is_number_integer())
+      if (!v.is_number_integer() || std::abs(v.get<double>()) > 1e9)
         refuse(path, "animator int " + quote(name) + " must be a whole number");
     for (const json& t : items(a, "transitions")) {
       keys(t, {"from", "to", "duration", "afterEnd", "when"}, path, "animator transition");
@@ -383,7 +383,8 @@ class Checker {
           if (!value.is_boolean()) refuse(path, what + " must be true or false");
           break;
         case platform::FieldKind::Integer:
-          if (!value.is_number_integer()) refuse(path, what + " must be a whole number");
+          if (!value.is_number_integer() || std::abs(value.get<double>()) > 2147483647.0)
+            refuse(path, what + " must be a whole number");
           break;
         case platform::FieldKind::Number:
           if (!value.is_number()) refuse(path, what + " must be a number");
