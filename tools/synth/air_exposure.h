@@ -74,54 +74,55 @@ class Song {
     const size_t start = timeline_.FrameAt(bar, 0);
 
     for (int note : chord.pad) {
-      const Stereo& voice = padVoices_.Get(note, chordSeconds, 1.0, [&] {
-        return Pad(NoteFrequency(note), chordSeconds, random_);
-      });
+      const Stereo& voice = padVoices_.Get(
+          note, chordSeconds, 1.0, [&] { return Pad(NoteFrequency(note), chordSeconds, random_); });
       MixWrapped(pads_, start, voice, 0.09);
     }
-    MixWrapped(dry_, start, SubBass(NoteFrequency(chord.root + 12), chordSeconds - 0.3), 0.32,
-               0.0);
+    MixWrapped(dry_, start, SubBass(NoteFrequency(chord.root + 12), chordSeconds - 0.3), 0.12, 0.0);
 
     for (size_t eighth = 0; eighth < kArpeggio.size(); ++eighth) {
       if (kArpeggio[eighth] < 0) continue;
       int pitch = chord.sparkle[kArpeggio[eighth]];
       double velocity = eighth % 4 == 0 ? 0.9 : 0.6;
-      const Signal& note = bellVoices_.Get(pitch, 0.0, velocity, [&] {
-        return Bell(NoteFrequency(pitch), velocity);
-      });
+      const Signal& note = bellVoices_.Get(pitch, 0.0, velocity,
+                                           [&] { return Bell(NoteFrequency(pitch), velocity); });
       size_t frame = timeline_.FrameAt(bar, 2.0 * static_cast<double>(eighth));
       double level = random_.Range(0.85, 1.0);
-      MixWrapped(arpeggio_, frame, note, 0.16 * level, 0.25 * std::sin(0.9 * eighth));
+      MixWrapped(arpeggio_, frame, note, 0.2 * level, 0.25 * std::sin(0.9 * eighth));
     }
 
     // Each breath of wind starts half a bar early and drifts the other way from the last.
     double direction = chordIndex % 2 == 0 ? 1.0 : -1.0;
     size_t windStart = timeline_.FrameAt(bar, -8.0);
     Stereo wind = AirSwell(1.3 * chordSeconds, -0.7 * direction, 0.6 * direction, random_);
-    MixWrapped(dry_, windStart, wind, 0.25);
+    MixWrapped(dry_, windStart, wind, 0.2);
     MixWrapped(reverbSend_, windStart, wind, 0.3);
   }
 
   void PlayPulse(int bar) {
     for (const Hit& hit : ParseHits(kHeartbeat)) {
       Signal beat = Thump(hit.velocity);
-      MixWrapped(dry_, timeline_.FrameAt(bar, hit.step), beat, 0.5, 0.0);
+      MixWrapped(dry_, timeline_.FrameAt(bar, hit.step), beat, 0.2, 0.0);
     }
     for (const Hit& hit : ParseHits(kShaker)) {
       Signal grains = Shaker(hit.velocity, random_);
       size_t frame = timeline_.FrameAt(bar, hit.step, random_.Range(-0.003, 0.003));
-      MixWrapped(dry_, frame, grains, 0.05, 0.35);
-      MixWrapped(reverbSend_, frame, grains, 0.05, 0.35);
+      MixWrapped(dry_, frame, grains, 0.18, 0.35);
+      MixWrapped(reverbSend_, frame, grains, 0.12, 0.35);
     }
   }
 
-  // The pads breathe with the beat: dipped a little on every beat and swelling back, like a
-  // slow inhale, so the track pulses gently without a drum kit.
+  // The pads breathe with the beat: dipped quickly on every beat and swelling back over the rest
+  // of it, like a slow inhale, so the track pulses gently without a drum kit. The curve is back
+  // at exactly zero when the next beat starts, so the gain never jumps.
   double BreathingGain(size_t frame) const {
-    double beatFrames = timeline_.BeatSeconds() * kSampleRate;
-    double intoBeat = std::fmod(static_cast<double>(frame), beatFrames) / kSampleRate;
-    double dip = intoBeat < 0.02 ? intoBeat / 0.02 : std::exp(-(intoBeat - 0.02) / 0.25);
-    return 1.0 - 0.28 * dip;
+    constexpr double kDipSeconds = 0.02;
+    constexpr double kDepth = 0.28;
+    const double beatSeconds = timeline_.BeatSeconds();
+    double intoBeat = std::fmod(SecondsOf(frame), beatSeconds);
+    double recovery = std::pow(1.0 - std::max(intoBeat, kDipSeconds) / beatSeconds, 3.0);
+    double dip = intoBeat < kDipSeconds ? recovery * intoBeat / kDipSeconds : recovery;
+    return 1.0 - kDepth * dip;
   }
 
   // A lowpass over the whole pad part that opens and closes twice per loop.
@@ -155,19 +156,19 @@ class Song {
     MixInto(reverbSend_, pads, 0.5);
 
     PingPongDelay echo(3.0 * timeline_.StepSeconds(), 0.45, 3500.0);  // Dotted eighths.
-    Stereo echoes = ApplyLooped(arpeggio_, echo, 6.0);
+    Stereo echoes = ApplyLooped(arpeggio_, echo, 4.0);
     MixInto(mix, arpeggio_, 1.0);
     MixInto(mix, echoes, 0.5);
     MixInto(reverbSend_, arpeggio_, 0.6);
     MixInto(reverbSend_, echoes, 0.5);
 
-    Reverb hall({.decaySeconds = 4.5, .size = 1.6, .dampingHertz = 6500.0,
-                 .predelaySeconds = 0.03});
-    MixInto(mix, ApplyLooped(reverbSend_, hall, 6.0), 0.7);
+    Reverb hall(
+        {.decaySeconds = 4.5, .size = 1.6, .dampingHertz = 6500.0, .predelaySeconds = 0.03});
+    MixInto(mix, ApplyLooped(reverbSend_, hall, 5.0), 0.7);
 
     NormalizePeak(mix, 0.0);
-    for (double& sample : mix.left) sample = SoftClip(sample, 1.1);
-    for (double& sample : mix.right) sample = SoftClip(sample, 1.1);
+    SoftClip(mix.left, 1.1);
+    SoftClip(mix.right, 1.1);
     NormalizePeak(mix, -6.0);
     return mix;
   }

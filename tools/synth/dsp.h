@@ -32,7 +32,7 @@ inline size_t FramesOf(double seconds) {
 inline double SecondsOf(size_t frame) { return static_cast<double>(frame) / kSampleRate; }
 
 // Our own generator instead of the <random> distributions, whose output differs between standard
-// libraries: the clips must come out bit-identical on every build machine.
+// libraries: a given seed must give the same clips whichever toolchain builds them.
 class Random {
  public:
   explicit Random(uint64_t seed) : state_(seed) {}
@@ -51,9 +51,7 @@ class Random {
   double Bipolar() { return Range(-1.0, 1.0); }
 
   // Uniform in pitch rather than in hertz, which is how ears judge "evenly spread".
-  double LogRange(double low, double high) {
-    return low * std::pow(high / low, Uniform());
-  }
+  double LogRange(double low, double high) { return low * std::pow(high / low, Uniform()); }
 
  private:
   uint64_t state_;
@@ -102,63 +100,7 @@ class Phase {
   double value_;
 };
 
-// The music calls sine tens of millions of times. An interpolated table is several times cheaper
-// than std::sin in unoptimised builds, is accurate to better than -120 dB, and, being computed
-// at compile time, comes out identical whatever the platform's maths library.
-constexpr size_t kSineTableSize = 4096;
-
-struct SineTable {
-  double values[kSineTableSize + 1];
-};
-
-// Taylor series around the nearest of 0, pi/2, pi, 3pi/2, where a dozen terms are exact to
-// the last bit that matters.
-constexpr double CompileTimeSine(double angle) {
-  int quadrant = static_cast<int>(angle / (kPi / 2.0) + 0.5);
-  double x = angle - quadrant * (kPi / 2.0);
-  double sine = 0.0;
-  double cosine = 0.0;
-  double term = 1.0;
-  for (int power = 0; power < 24; ++power) {
-    if (power % 4 == 0) cosine += term;
-    if (power % 4 == 1) sine += term;
-    if (power % 4 == 2) cosine -= term;
-    if (power % 4 == 3) sine -= term;
-    term *= x / (power + 1);
-  }
-  switch (quadrant % 4) {
-    case 0:
-      return sine;
-    case 1:
-      return cosine;
-    case 2:
-      return -sine;
-    default:
-      return -cosine;
-  }
-}
-
-constexpr SineTable MakeSineTable() {
-  SineTable table{};
-  for (size_t index = 0; index <= kSineTableSize; ++index) {
-    table.values[index] = CompileTimeSine(kTwoPi * static_cast<double>(index) / kSineTableSize);
-  }
-  return table;
-}
-
-inline constexpr SineTable kSineTable = MakeSineTable();
-
-// Sine of a phase in cycles; any phase works, including negative ones.
-inline double Sine(double phase) {
-  double wrapped = phase - static_cast<double>(static_cast<long long>(phase));
-  if (wrapped < 0.0) wrapped += 1.0;
-  if (wrapped >= 1.0) wrapped = 0.0;  // A tiny negative phase can round up to a full cycle.
-  double position = wrapped * kSineTableSize;
-  size_t index = static_cast<size_t>(position);
-  double fraction = position - static_cast<double>(index);
-  return kSineTable.values[index] +
-         fraction * (kSineTable.values[index + 1] - kSineTable.values[index]);
-}
+inline double Sine(double phase) { return std::sin(kTwoPi * phase); }
 
 // Smooths the jump of a sawtooth so high notes do not alias into harsh whistles.
 inline double PolyBlep(double phase, double increment) {
@@ -335,19 +277,37 @@ inline StereoGain Pan(double position) {
   return {std::cos(angle), std::sin(angle)};
 }
 
-// Rounds peaks off gently instead of clipping them flat.
+// Rounds peaks off gently instead of clipping them flat; full scale stays full scale.
+inline void SoftClip(Signal& signal, double drive) {
+  const double normalize = 1.0 / std::tanh(drive);
+  double* samples = signal.data();
+  const size_t count = signal.size();
+  for (size_t index = 0; index < count; ++index) {
+    samples[index] = normalize * std::tanh(drive * samples[index]);
+  }
+}
+
 inline double SoftClip(double value, double drive) {
   return std::tanh(drive * value) / std::tanh(drive);
 }
 
+// These run over whole songs, so they index raw arrays: unoptimised builds pay a function call
+// for every iterator step otherwise.
 inline double Peak(const Signal& signal) {
+  const double* samples = signal.data();
+  const size_t count = signal.size();
   double peak = 0.0;
-  for (double sample : signal) peak = std::max(peak, std::abs(sample));
+  for (size_t index = 0; index < count; ++index) {
+    double magnitude = std::abs(samples[index]);
+    if (magnitude > peak) peak = magnitude;
+  }
   return peak;
 }
 
 inline void Scale(Signal& signal, double gain) {
-  for (double& sample : signal) sample *= gain;
+  double* samples = signal.data();
+  const size_t count = signal.size();
+  for (size_t index = 0; index < count; ++index) samples[index] *= gain;
 }
 
 inline void NormalizePeak(Signal& signal, double targetDecibels) {

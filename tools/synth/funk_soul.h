@@ -18,8 +18,8 @@ namespace synth {
 namespace funk {
 
 struct Chord {
-  int root;                   // The bass plays this.
-  std::array<int, 4> voicing; // Rootless voicings for the keys, moving by small steps.
+  int root;                    // The bass plays this.
+  std::array<int, 4> voicing;  // Rootless voicings for the keys, moving by small steps.
   bool major;
 };
 
@@ -34,18 +34,17 @@ constexpr std::array<Chord, 4> kChords = {{
 // Bass riffs as intervals above the chord's root: root, fifth and octave "pops" on the
 // in-between sixteenths. The flat seventh suits every chord but the major one, which gets a sixth.
 const std::vector<NoteEvent> kBassGroove = {
-    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6}, {6, 0.9, 0, 0.8},   {7, 1.6, 0, 0.9},
+    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6},   {6, 0.9, 0, 0.8},   {7, 1.6, 0, 0.9},
     {10, 1.6, 7, 0.8}, {12, 0.8, 10, 0.75}, {13, 0.8, 12, 0.6}, {14, 1.6, 7, 0.8},
 };
 const std::vector<NoteEvent> kBassGrooveMajor = {
-    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6}, {6, 0.9, 0, 0.8},  {7, 1.6, 0, 0.9},
+    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6},  {6, 0.9, 0, 0.8},   {7, 1.6, 0, 0.9},
     {10, 1.6, 7, 0.8}, {12, 0.8, 9, 0.75}, {13, 0.8, 12, 0.6}, {14, 1.6, 7, 0.8},
 };
 // A - B - C - C# walks chromatically up into the D at the top of the next bar.
 const std::vector<NoteEvent> kBassWalkUp = {
-    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6}, {6, 0.9, 0, 0.8},  {7, 1.6, 0, 0.9},
-    {10, 1.6, 7, 0.8}, {12, 0.9, 0, 0.8}, {13, 0.9, 2, 0.7}, {14, 0.9, 3, 0.75},
-    {15, 0.9, 4, 0.85},
+    {0, 2.5, 0, 1.0},  {3, 0.8, 12, 0.6}, {6, 0.9, 0, 0.8},   {7, 1.6, 0, 0.9},   {10, 1.6, 7, 0.8},
+    {12, 0.9, 0, 0.8}, {13, 0.9, 2, 0.7}, {14, 0.9, 3, 0.75}, {15, 0.9, 4, 0.85},
 };
 
 struct Stab {
@@ -68,18 +67,18 @@ struct MelodyNote {
 
 // A call over bars 5-8 and its answer over bars 9-12, in D dorian.
 const std::vector<MelodyNote> kMelody = {
-    {4, 2, 2, Note("A4"), 0.8},    {4, 4, 2, Note("C5"), 0.75},   {4, 6, 3.5, Note("D5"), 0.85},
-    {4, 11, 1, Note("C5"), 0.6},   {4, 12, 3.5, Note("A4"), 0.75}, {5, 2, 1.5, Note("G4"), 0.7},
-    {5, 4, 1.5, Note("A4"), 0.7},  {5, 6, 5, Note("B4"), 0.8},    {5, 14, 1.5, Note("A4"), 0.6},
-    {6, 2, 3, Note("E5"), 0.8},    {6, 5, 1, Note("D5"), 0.65},   {6, 6, 2, Note("B4"), 0.7},
-    {6, 8, 6, Note("G4"), 0.75},   {7, 4, 2, Note("C#5"), 0.7},   {7, 6, 2, Note("E5"), 0.75},
-    {7, 8, 4, Note("F#5"), 0.8},   {7, 12, 2, Note("E5"), 0.65},  {7, 14, 2, Note("C#5"), 0.6},
-    {8, 0, 4, Note("D5"), 0.85},   {8, 6, 2, Note("F5"), 0.75},   {8, 8, 2, Note("E5"), 0.7},
-    {8, 10, 2, Note("C5"), 0.65},  {8, 12, 4, Note("A4"), 0.7},   {9, 2, 2, Note("B4"), 0.7},
-    {9, 4, 2, Note("D5"), 0.7},    {9, 6, 6, Note("E5"), 0.8},    {9, 14, 2, Note("D5"), 0.6},
-    {10, 0, 3, Note("E5"), 0.75},  {10, 3, 1, Note("D5"), 0.6},   {10, 4, 2, Note("B4"), 0.7},
-    {10, 6, 2, Note("A4"), 0.65},  {10, 8, 6, Note("G4"), 0.75},  {11, 2, 2, Note("A4"), 0.7},
-    {11, 4, 2, Note("C#5"), 0.7},  {11, 6, 4, Note("E5"), 0.8},   {11, 10, 2, Note("C#5"), 0.65},
+    {4, 2, 2, Note("A4"), 0.8},   {4, 4, 2, Note("C5"), 0.75},    {4, 6, 3.5, Note("D5"), 0.85},
+    {4, 11, 1, Note("C5"), 0.6},  {4, 12, 3.5, Note("A4"), 0.75}, {5, 2, 1.5, Note("G4"), 0.7},
+    {5, 4, 1.5, Note("A4"), 0.7}, {5, 6, 5, Note("B4"), 0.8},     {5, 14, 1.5, Note("A4"), 0.6},
+    {6, 2, 3, Note("E5"), 0.8},   {6, 5, 1, Note("D5"), 0.65},    {6, 6, 2, Note("B4"), 0.7},
+    {6, 8, 6, Note("G4"), 0.75},  {7, 4, 2, Note("C#5"), 0.7},    {7, 6, 2, Note("E5"), 0.75},
+    {7, 8, 4, Note("F#5"), 0.8},  {7, 12, 2, Note("E5"), 0.65},   {7, 14, 2, Note("C#5"), 0.6},
+    {8, 0, 4, Note("D5"), 0.85},  {8, 6, 2, Note("F5"), 0.75},    {8, 8, 2, Note("E5"), 0.7},
+    {8, 10, 2, Note("C5"), 0.65}, {8, 12, 4, Note("A4"), 0.7},    {9, 2, 2, Note("B4"), 0.7},
+    {9, 4, 2, Note("D5"), 0.7},   {9, 6, 6, Note("E5"), 0.8},     {9, 14, 2, Note("D5"), 0.6},
+    {10, 0, 3, Note("E5"), 0.75}, {10, 3, 1, Note("D5"), 0.6},    {10, 4, 2, Note("B4"), 0.7},
+    {10, 6, 2, Note("A4"), 0.65}, {10, 8, 6, Note("G4"), 0.75},   {11, 2, 2, Note("A4"), 0.7},
+    {11, 4, 2, Note("C#5"), 0.7}, {11, 6, 4, Note("E5"), 0.8},    {11, 10, 2, Note("C#5"), 0.65},
     {11, 12, 4, Note("A4"), 0.7},
 };
 
@@ -122,9 +121,13 @@ class Song {
 
   double HumanLevel() { return random_.Range(0.9, 1.05); }
 
+  // Random draws happen in separate statements throughout: the order in which a call's
+  // arguments are evaluated differs between compilers, and the clips must not.
   void PlayPattern(std::string_view grid, int bar, double looseness, auto&& play) {
     for (const Hit& hit : ParseHits(grid)) {
-      play(HumanFrame(bar, hit.step, looseness), hit.velocity, HumanLevel());
+      size_t frame = HumanFrame(bar, hit.step, looseness);
+      double level = HumanLevel();
+      play(frame, hit.velocity, level);
     }
   }
 
@@ -137,7 +140,7 @@ class Song {
                 [&](size_t frame, double velocity, double level) {
                   const Signal& hit =
                       drums_.Get(0, 0.0, velocity, [&] { return Kick(velocity, random_); });
-                  MixWrapped(dry_, frame, hit, 0.95 * level, 0.0);
+                  MixWrapped(dry_, frame, hit, 0.5 * level, 0.0);
                 });
     PlayPattern(lastBar ? kSnareFill : kSnare, bar, 0.003,
                 [&](size_t frame, double velocity, double level) {
@@ -151,15 +154,15 @@ class Song {
                   double decay = 0.035 + 0.02 * velocity;
                   const Signal& hit = drums_.Get(20 + DrumVariant(), decay, velocity,
                                                  [&] { return HiHat(velocity, decay, random_); });
-                  MixWrapped(dry_, frame, hit, 0.2 * level, 0.3);
-                  MixWrapped(reverbSend_, frame, hit, 0.05 * level, 0.3);
+                  MixWrapped(dry_, frame, hit, 0.35 * level, 0.3);
+                  MixWrapped(reverbSend_, frame, hit, 0.06 * level, 0.3);
                 });
     if (EndsAPass(bar)) {
       PlayPattern(kOpenHat, bar, 0.002, [&](size_t frame, double velocity, double level) {
         const Signal& hit =
             drums_.Get(30, 0.22, velocity, [&] { return HiHat(velocity, 0.22, random_); });
-        MixWrapped(dry_, frame, hit, 0.16 * level, 0.3);
-        MixWrapped(reverbSend_, frame, hit, 0.06 * level, 0.3);
+        MixWrapped(dry_, frame, hit, 0.25 * level, 0.3);
+        MixWrapped(reverbSend_, frame, hit, 0.08 * level, 0.3);
       });
     }
   }
@@ -174,7 +177,9 @@ class Song {
       const Signal& pluck = bass_.Get(pitch, gate, note.velocity, [&] {
         return Bass(NoteFrequency(pitch), gate, note.velocity);
       });
-      MixWrapped(dry_, HumanFrame(bar, note.step, 0.002), pluck, 0.5 * HumanLevel(), 0.0);
+      size_t frame = HumanFrame(bar, note.step, 0.002);
+      double level = HumanLevel();
+      MixWrapped(dry_, frame, pluck, 0.36 * level, 0.0);
     }
   }
 
@@ -193,7 +198,7 @@ class Song {
           return ElectricPiano(NoteFrequency(pitch), gate, stab.velocity);
         });
         double pan = -0.3 + 0.2 * static_cast<double>(voice);
-        MixWrapped(keysBus_, frame, note, 0.15 * level, pan);
+        MixWrapped(keysBus_, frame, note, 0.19 * level, pan);
       }
     }
   }
@@ -204,7 +209,7 @@ class Song {
       size_t frame = HumanFrame(note.bar, note.step, 0.004);
       Signal sung = Lead(NoteFrequency(note.pitch), gate, note.velocity, random_);
       double level = HumanLevel();
-      MixWrapped(dry_, frame, sung, 0.2 * level, -0.15);
+      MixWrapped(dry_, frame, sung, 0.22 * level, -0.15);
       MixWrapped(reverbSend_, frame, sung, 0.12 * level, -0.15);
       MixWrapped(echoSend_, frame, sung, 0.1 * level, -0.15);
     }
@@ -227,17 +232,17 @@ class Song {
     AddTremoloKeys(mix);
 
     PingPongDelay echo(3.0 * timeline_.StepSeconds(), 0.3, 3000.0);
-    Stereo echoes = ApplyLooped(echoSend_, echo, 3.0);
+    Stereo echoes = ApplyLooped(echoSend_, echo, 1.5);
     MixInto(mix, echoes, 1.0);
     MixInto(reverbSend_, echoes, 0.5);
 
-    Reverb room({.decaySeconds = 1.3, .size = 0.8, .dampingHertz = 5500.0,
-                 .predelaySeconds = 0.015});
+    Reverb room(
+        {.decaySeconds = 1.3, .size = 0.8, .dampingHertz = 5500.0, .predelaySeconds = 0.015});
     MixInto(mix, ApplyLooped(reverbSend_, room, 2.0), 0.6);
 
     NormalizePeak(mix, 0.0);
-    for (double& sample : mix.left) sample = SoftClip(sample, 1.3);
-    for (double& sample : mix.right) sample = SoftClip(sample, 1.3);
+    SoftClip(mix.left, 1.3);
+    SoftClip(mix.right, 1.3);
     NormalizePeak(mix, -6.0);
     return mix;
   }

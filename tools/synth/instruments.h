@@ -15,6 +15,7 @@ namespace synth {
 // Filters whose cutoff moves are retuned every few frames: tan() per sample buys nothing audible.
 constexpr size_t kControlFrames = 32;
 
+// A sine that drops from a knock to a low boom, with a short noise snap for the beater.
 inline Signal Kick(double velocity, Random& random) {
   Signal out(FramesOf(0.45));
   Phase phase;
@@ -32,6 +33,7 @@ inline Signal Kick(double velocity, Random& random) {
   return out;
 }
 
+// Two drum-head modes that bend down as they ring, under the rattle of the snare wires.
 inline Signal Snare(double velocity, Random& random) {
   Signal out(FramesOf(0.32));
   Phase lowMode;
@@ -106,13 +108,15 @@ inline Signal ElectricPiano(double frequency, double gateSeconds, double velocit
   Phase carrier;
   Phase modulator;
   Phase tine;
-  Decay index(0.35, 0.25 + 1.3 * velocity);
+  Decay modulationIndex(0.35, 0.25 + 1.3 * velocity);
   Decay tineLevel(0.02, 0.2 * velocity);
-  for (double& sample : out) {
-    double modulation = (0.12 + index.Next()) / kTwoPi * Sine(modulator.Advance(frequency));
+  const size_t tineFrames = FramesOf(0.2);  // By then the tine has faded by 80 dB.
+  for (size_t frame = 0; frame < out.size(); ++frame) {
+    double modulation =
+        (0.12 + modulationIndex.Next()) / kTwoPi * Sine(modulator.Advance(frequency));
     double body = Sine(carrier.Advance(frequency) + modulation);
-    double bark = tineLevel.Next() * Sine(tine.Advance(4.0 * frequency));
-    sample = velocity * envelope.Next() * (body + bark);
+    double bark = frame < tineFrames ? tineLevel.Next() * Sine(tine.Advance(4.0 * frequency)) : 0.0;
+    out[frame] = velocity * envelope.Next() * (body + bark);
   }
   return out;
 }
@@ -124,12 +128,17 @@ inline Signal Lead(double frequency, double gateSeconds, double velocity, Random
   Phase phase;
   Phase vibrato;
   OnePoleLowpass breath(1800.0);
+  double bent = frequency;
   for (size_t index = 0; index < out.size(); ++index) {
-    double seconds = SecondsOf(index);
-    double depth = std::clamp((seconds - 0.18) / 0.3, 0.0, 1.0) * 0.004;
-    double bent = frequency * (1.0 + depth * Sine(vibrato.Advance(5.2)));
+    if (index % kControlFrames == 0) {
+      double seconds = SecondsOf(index);
+      double depth = std::clamp((seconds - 0.18) / 0.3, 0.0, 1.0) * 0.004;
+      bent = frequency * (1.0 + depth * Sine(vibrato.Value()));
+    }
+    vibrato.Advance(5.2);
+    // Modulating the phase by the wave itself adds a few soft harmonics, like a breathy flute.
     double cycle = phase.Advance(bent);
-    double tone = Sine(cycle + 0.09 * Sine(cycle)) + 0.12 * Sine(2.0 * cycle);
+    double tone = Sine(cycle + 0.12 * Sine(cycle));
     out[index] = velocity * envelope.Next() * (tone + 0.05 * breath.Process(random.Bipolar()));
   }
   return out;
@@ -138,7 +147,7 @@ inline Signal Lead(double frequency, double gateSeconds, double velocity, Random
 // Three detuned saws, the outer two spread left and right, for a wide slowly-beating pad.
 // The songs sweep a filter over the whole pad part, so the voice itself stays simple.
 inline Stereo Pad(double frequency, double gateSeconds, Random& random) {
-  Envelope envelope(1.6, 1.0, 1.0, 0.8, gateSeconds);
+  Envelope envelope(1.6, 1.0, 1.0, 0.65, gateSeconds);
   Stereo out(FramesOf(envelope.TailSeconds()));
   SawOscillator centre(random.Uniform());
   SawOscillator flat(random.Uniform());
@@ -171,6 +180,8 @@ inline Signal Bell(double frequency, double velocity) {
   return out;
 }
 
+// Slow-swelling sine bass for the ambient track, with a touch of octave so small speakers hint
+// at it.
 inline Signal SubBass(double frequency, double gateSeconds) {
   Envelope envelope(0.3, 1.0, 1.0, 0.45, gateSeconds);
   Signal out(FramesOf(envelope.TailSeconds()));
@@ -197,6 +208,7 @@ inline Signal Thump(double velocity) {
   return out;
 }
 
+// A brush of high noise that swells in and dies quickly, like seeds in a shaker.
 inline Signal Shaker(double velocity, Random& random) {
   Signal out(FramesOf(0.22));
   StateVariableFilter grains(6500.0, 0.8);
@@ -215,6 +227,7 @@ inline Signal Shaker(double velocity, Random& random) {
 inline Stereo AirSwell(double seconds, double panFrom, double panTo, Random& random) {
   Stereo out(FramesOf(seconds));
   StateVariableFilter colour;
+  OnePoleLowpass soften(5000.0);
   StereoGain gains = Pan(panFrom);
   double frames = static_cast<double>(out.Frames());
   for (size_t index = 0; index < out.Frames(); ++index) {
@@ -224,7 +237,7 @@ inline Stereo AirSwell(double seconds, double panFrom, double panTo, Random& ran
       colour.Set(450.0 * std::pow(2.0, 2.3 * arch), 1.4);
       gains = Pan(panFrom + (panTo - panFrom) * position);
     }
-    double wind = arch * arch * colour.Bandpass(random.Bipolar());
+    double wind = arch * arch * soften.Process(colour.Bandpass(random.Bipolar()));
     out.left[index] = gains.left * wind;
     out.right[index] = gains.right * wind;
   }

@@ -2,6 +2,7 @@
 // sample of each must flow into the first one as if the recording simply kept going.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -13,12 +14,16 @@ namespace synth {
 
 // Adds a voice into a loop-length buffer; whatever rings past the end lands at the start, which
 // is exactly where a listener hears it when the loop comes round again.
+//
+// This and MixInto loop over raw arrays: they touch every frame of every note, and unoptimised
+// builds would otherwise make a function call per container access.
 inline void MixWrapped(Signal& loop, size_t start, const Signal& voice, double gain) {
   double* target = loop.data();
   const double* source = voice.data();
   const size_t loopFrames = loop.size();
+  const size_t voiceFrames = voice.size();
   size_t index = start % loopFrames;
-  for (size_t frame = 0; frame < voice.size(); ++frame) {
+  for (size_t frame = 0; frame < voiceFrames; ++frame) {
     target[index] += gain * source[frame];
     if (++index == loopFrames) index = 0;
   }
@@ -35,11 +40,16 @@ inline void MixWrapped(Stereo& loop, size_t start, const Stereo& voice, double g
   MixWrapped(loop.right, start, voice.right, gain);
 }
 
+inline void MixInto(Signal& target, const Signal& source, double gain) {
+  double* into = target.data();
+  const double* from = source.data();
+  const size_t frames = std::min(target.size(), source.size());
+  for (size_t index = 0; index < frames; ++index) into[index] += gain * from[index];
+}
+
 inline void MixInto(Stereo& target, const Stereo& source, double gain) {
-  for (size_t index = 0; index < target.Frames(); ++index) {
-    target.left[index] += gain * source.left[index];
-    target.right[index] += gain * source.right[index];
-  }
+  MixInto(target.left, source.left, gain);
+  MixInto(target.right, source.right, gain);
 }
 
 // Runs a stateful process (filter, delay, reverb) over a loop as if it had been playing for a

@@ -1,4 +1,4 @@
-// The interface sounds and the stove sounds of the burner experiment.
+// The interface sounds, and the stove sounds heard in the lessons.
 #pragma once
 
 #include <array>
@@ -14,11 +14,11 @@ namespace synth {
 // 7 kHz so repeated taps never sound sharp.
 inline Signal ButtonClick() {
   Random random(101);
-  Signal out(FramesOf(0.12));
+  Signal out(FramesOf(0.1));
   Phase tone;
   Phase overtone;
   Decay pitchDrop(0.006);
-  Decay body(0.022);
+  Decay body(0.018);
   Decay overtoneLevel(0.007, 0.22);
   Decay contact(0.0015, 0.12);
   OnePoleLowpass contactTone(3500.0);
@@ -29,7 +29,7 @@ inline Signal ButtonClick() {
     double partials = Sine(tone.Advance(frequency)) * body.Next() +
                       Sine(overtone.Advance(2.4 * frequency)) * overtoneLevel.Next();
     double tap = contactTone.Process(random.Bipolar()) * contact.Next();
-    out[index] = soften.Process(attack * partials + tap);
+    out[index] = soften.Process(attack * (partials + tap));
   }
   FadeOutEnd(out, 0.02);
   NormalizePeak(out, -4.0);
@@ -40,7 +40,7 @@ inline Signal ButtonClick() {
 inline Signal DialogueTick() {
   Signal out(FramesOf(0.075));
   Phase tone;
-  Decay level(0.014);
+  Decay level(0.012);
   for (size_t index = 0; index < out.size(); ++index) {
     double seconds = SecondsOf(index);
     double attack = std::min(1.0, seconds / 0.0015);
@@ -64,11 +64,11 @@ inline Signal PanelWhoosh() {
   double frames = static_cast<double>(out.size());
   for (size_t index = 0; index < out.size(); ++index) {
     double position = static_cast<double>(index) / frames;
-    if (index % 16 == 0) band.Set(300.0 * std::pow(10.0, std::pow(position, 0.8)), 0.9);
+    if (index % 16 == 0) band.Set(250.0 * std::pow(16.0, std::pow(position, 0.8)), 1.6);
     // The swell peaks about a third of the way in.
     double swell = std::sin(kPi * std::pow(position, 0.66));
     double noise = pinken.Process(random.Bipolar());
-    out[index] = swell * swell * (band.Bandpass(noise) + 0.6 * body.Process(noise));
+    out[index] = swell * swell * (band.Bandpass(noise) + 0.25 * body.Process(noise));
   }
   FadeOutEnd(out, 0.01);
   NormalizePeak(out, -6.0);
@@ -95,7 +95,7 @@ inline void AddMechanicalClick(Signal& out, size_t start, double strength, doubl
       ring += kModeGains[mode] * modes[mode].Bandpass(excitation);
     }
     double thud = 0.25 * Sine(knock.Advance(170.0)) * knockLevel.Next();
-    out[index] += strength * (3.0 * ring + 0.3 * excitation + thud);
+    out[index] += strength * (3.0 * ring + 0.15 * excitation + thud);
   }
 }
 
@@ -123,17 +123,21 @@ inline Signal Burner() {
   LoopedWobble flicker(loopFrames, {5, 9, 14, 22, 31, 43}, random);
   LoopedWobble hissDrift(loopFrames, {2, 3, 7}, random);
 
-  StateVariableFilter roar(420.0, 0.8);
-  StateVariableFilter rumble(110.0, 0.7);
+  StateVariableFilter roar(550.0, 0.5);
+  StateVariableFilter rumble(150.0, 0.7);
   OnePoleLowpass breadth(1500.0);
   StateVariableFilter hiss(4200.0, 0.6);
+  // A flame on a hob sounds soft, not like radio static: nothing much above the jet's hiss.
+  StateVariableFilter muffle(5000.0, 0.7);
   Signal out(loopFrames);
   RunLooped(loopFrames, FramesOf(0.5), [&](size_t index, bool recording) {
     double noise = white[index];
-    double flame = roar.Lowpass(noise) + 1.4 * rumble.Lowpass(noise) + 0.12 * breadth.Process(noise);
+    double flame =
+        roar.Bandpass(noise) + 0.6 * rumble.Lowpass(noise) + 0.3 * breadth.Process(noise);
     double jet = hiss.Bandpass(noise);
-    double sample = (1.0 + 0.22 * flicker.At(index)) * flame +
-                    (0.09 + 0.02 * hissDrift.At(index)) * jet;
+    double sample =
+        (1.0 + 0.22 * flicker.At(index)) * flame + (0.12 + 0.03 * hissDrift.At(index)) * jet;
+    sample = muffle.Lowpass(sample);
     if (recording) out[index] = sample;
   });
   NormalizePeak(out, -6.0);
@@ -177,7 +181,9 @@ inline Signal Boiling() {
   // Tiny fizzing pops between the big bubbles.
   for (int pop = 0; pop < 90; ++pop) {
     size_t start = static_cast<size_t>(random.Uniform() * static_cast<double>(loopFrames));
-    MixWrapped(out, start, Bubble(random.LogRange(2000.0, 4000.0), random.Range(0.05, 0.15)), 1.0);
+    double frequency = random.LogRange(2000.0, 4000.0);
+    double loudness = random.Range(0.05, 0.15);
+    MixWrapped(out, start, Bubble(frequency, loudness), 1.0);
   }
 
   Signal white(loopFrames);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <variant>
 #include <vector>
 
@@ -55,7 +54,8 @@ int main(int argc, char** argv) {
   for (const Recipe& recipe : Recipes()) {
     const std::filesystem::path path = outputDirectory / recipe.fileName;
     Clip clip = recipe.render();
-    bool written = std::visit([&](const auto& audio) { return synth::WriteWave(path, audio); }, clip);
+    bool written =
+        std::visit([&](const auto& audio) { return synth::WriteWave(path, audio); }, clip);
     if (!written) {
       std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
       return 1;
