@@ -38,9 +38,10 @@ std::vector<Object*> drawOrder(const World& world) {
   std::vector<Object*> order;
   std::vector<Object*> roots = world.roots();
   for (Object* root : roots)
-    if (!root->persistent()) collect(*root, order);
+    if (!root->persistent() && root != world.overlay()) collect(*root, order);
   for (Object* root : roots)
     if (root->persistent()) collect(*root, order);
+  if (world.overlay()) collect(*world.overlay(), order);
   return order;
 }
 

@@ -41,7 +41,7 @@ const std::map<std::string, std::set<std::string>> partKeys{
     {"text",
      {"value", "font", "size", "color", "align", "valign", "wrap", "tab", "lineHeight",
       "lineSpacing"}},
-    {"image", {"sprite", "color", "fill", "fillMethod", "fillFrom", "block"}},
+    {"image", {"sprite", "color", "fill", "fillMethod", "fillFrom", "block", "slice"}},
     {"button", {"interactable", "onClick"}},
     {"slider",
      {"min", "max", "value", "whole", "direction", "interactable", "onValueChanged", "handle",
@@ -250,6 +250,9 @@ class Checker {
     choice(i, "fillMethod", {"none", "horizontal", "vertical"}, path, "image");
     choice(i, "fillFrom", {"start", "end"}, path, "image");
     type(i, "block", json::value_t::boolean, path, "image");
+    numberType(i, "slice", path, "image");
+    if (i.contains("slice") && !(i["slice"].get<double>() >= 0))
+      refuse(path, "image \"slice\" must be 0 or more");
   }
 
   void formControl(const json& c, const std::string& path, const std::string& part,
@@ -544,6 +547,7 @@ struct Builder {
                                           : FillMethod::None;
     i.fillFromEnd = j.value("fillFrom", "start") == "end";
     i.blocksInput = j.value("block", false);
+    i.slice = j.value("slice", 0.0f);
   }
 
   void slider(SliderPart& s, const json& j) {
@@ -810,6 +814,19 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   checked_.emplace(std::string(name), data);
+  return data;
+}
+
+std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::loadPrefab(
+    std::string_view name) {
+  if (auto found = prefabs_.find(name); found != prefabs_.end()) return found->second;
+  json document{{"name", std::string(name)},
+                {"objects", json::array({{{"prefab", std::string(name)}}})}};
+  auto result = checkScene(folder_ / "prefabs" / (std::string(name) + ".json"), document.dump(),
+                           registry_, resources_, folder_ / "prefabs");
+  if (auto* message = std::get_if<std::string>(&result)) return *message;
+  auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
+  prefabs_.emplace(std::string(name), data);
   return data;
 }
 

@@ -48,12 +48,15 @@ class SceneCatalog {
   std::vector<std::string> names() const;
   // The checked scene, or the message why the file is refused. Checked once, then cached.
   std::variant<std::shared_ptr<const SceneData>, std::string> load(std::string_view name);
+  // A prefab of prefabs/ checked as a scene of its own, for objects made while the app runs.
+  std::variant<std::shared_ptr<const SceneData>, std::string> loadPrefab(std::string_view name);
 
  private:
   std::filesystem::path folder_;
   const platform::Registry& registry_;
   const ResourceStore& resources_;
   std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> checked_;
+  std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> prefabs_;
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ World::World(const platform::Registry& registry, SceneCatalog& catalog, Resource
     : registry_(registry), catalog_(catalog), resources_(resources), ads_(ads), random_(seed) {}
 
 World::~World() {
+  overlay_.reset();
   scene_.clear();
   persistent_.clear();
 }
@@ -66,6 +67,7 @@ std::vector<Object*> World::roots() const {
   std::vector<Object*> roots;
   for (const auto& o : persistent_) roots.push_back(o.get());
   for (const auto& o : scene_) roots.push_back(o.get());
+  if (overlay_) roots.push_back(overlay_.get());
   return roots;
 }
 
@@ -126,6 +128,30 @@ void World::endTasksBelow(Object& object) {
   walk(object, [&](Object& o) {
     for (ComponentSlot& slot : o.components()) scheduler_.stop(*slot.component);
   });
+}
+
+std::optional<std::string> World::showOverlay(const std::string& prefab) {
+  auto loaded = catalog_.loadPrefab(prefab);
+  if (auto* message = std::get_if<std::string>(&loaded)) return *message;
+  // Objects never come or go in the middle of a pass over them: inside a frame, at its end.
+  overlayRequest_ = prefab;
+  if (!inFrame_) applyOverlay();
+  return std::nullopt;
+}
+
+void World::hideOverlay() {
+  overlayRequest_ = "";
+  if (!inFrame_) applyOverlay();
+}
+
+void World::applyOverlay() {
+  if (!overlayRequest_) return;
+  std::string prefab = *std::exchange(overlayRequest_, std::nullopt);
+  if (overlay_) free(std::move(overlay_));
+  if (prefab.empty()) return;
+  auto loaded = catalog_.loadPrefab(prefab);
+  auto built = buildScene(*std::get<std::shared_ptr<const SceneData>>(loaded), *this);
+  overlay_ = std::move(built.front());
 }
 
 bool World::tasksBelongToLiveComponents() const {
@@ -192,12 +218,14 @@ void World::free(std::unique_ptr<Object> object) {
 }
 
 void World::frame(float seconds) {
+  if (beforeFrame) beforeFrame();
   inFrame_ = true;
   startComponents();
   tickComponents();
   scheduler_.resume(clock_, frame_);
   inFrame_ = false;
   removeDestroyed();
+  applyOverlay();
   applyLoad();
   clock_ += seconds;
   advanceParts(seconds);
@@ -286,7 +314,9 @@ void World::advanceParts(float seconds) {
 }
 
 std::optional<std::string> World::reachable(Object& object) const {
-  if (covered && covered()) return "covered by an advertisement";
+  bool onOverlay = false;
+  for (const Object* o = &object; o; o = o->parent()) onOverlay = onOverlay || o == overlay_.get();
+  if (!onOverlay && covered && covered()) return "covered by an advertisement";
   if (!object.activeInHierarchy() || object.destroyed()) return "not active";
   if (framesSinceLoad_ == 0) return "the scene has not been shown yet";
   // A person taps what is on top: another control or a blocking picture over this one wins.

@@ -63,8 +63,16 @@ class World final : public platform::World, private AudioSink {
   // Input of step 1. Each returns why it was ignored, or nothing when it took effect.
   std::optional<std::string> tap(Object& object);
   std::optional<std::string> slide(Object& object, float value);
-  // Whether something drawn over the scene (an advertisement) takes all input now.
+  // Whether something drawn over the scene (an advertisement) takes all input now; only the
+  // overlay's own controls are reachable then.
   std::function<bool()> covered;
+  // Main-thread work queued from other threads; runs at the start of every frame.
+  std::function<void()> beforeFrame;
+
+  // An overlay over everything, built from a prefab (the advertisement card); one at a time.
+  std::optional<std::string> showOverlay(const std::string& prefab);
+  void hideOverlay();
+  Object* overlay() const { return overlay_.get(); }
 
   void addObserver(Observer& observer) { observers_.push_back(&observer); }
   void removeObserver(Observer& observer);
@@ -99,6 +107,7 @@ class World final : public platform::World, private AudioSink {
   void removeDestroyed();
   void applyLoad();
   void advanceParts(float seconds);
+  void applyOverlay();
   std::optional<std::string> reachable(Object& object) const;
   void free(std::unique_ptr<Object> object);
   void collectPersistent(std::vector<std::unique_ptr<Object>>& from);
@@ -117,6 +126,8 @@ class World final : public platform::World, private AudioSink {
 
   std::vector<std::unique_ptr<Object>> persistent_;
   std::vector<std::unique_ptr<Object>> scene_;
+  std::unique_ptr<Object> overlay_;
+  std::optional<std::string> overlayRequest_;  // a prefab to show, or "" to hide
   std::unordered_map<std::uint64_t, Object*> live_;
   std::uint64_t lastId_ = 0;
   std::string sceneName_;

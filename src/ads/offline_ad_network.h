@@ -1,0 +1,78 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ads.h"
+
+// An advertising network that works without a network, standing in for a real SDK here. It
+// answers every load after a delay with a fill, a failure or nothing, and raises its events
+// from a thread of its own, as real SDKs do; deliver() hands them to the main thread.
+//
+// Time is the app's frame clock, and deliver() lets the network's thread answer everything that
+// is due before the frame goes on, so that a run with a fixed frame time is repeatable.
+class OfflineAdNetwork final : public platform::AdNetwork {
+ public:
+  enum class Answer { Fill, Fail, Silent };
+
+  // Shows and removes the full-screen card of an interstitial on show.
+  class Presenter {
+   public:
+    virtual ~Presenter() = default;
+    virtual void present() = 0;
+    virtual void dismiss() = 0;
+  };
+
+  OfflineAdNetwork(Answer answer, float delaySeconds, std::function<float()> clock,
+                   Presenter& presenter);
+  ~OfflineAdNetwork() override;
+
+  void initialize(const std::string& applicationId) override;
+  std::shared_ptr<platform::Interstitial> createInterstitial(const std::string& unitId) override;
+
+  // Main thread, at the start of a frame: what is due is answered, then its handlers run here.
+  void deliver();
+
+  bool showing() const { return shown_ != nullptr; }
+  // The card's two controls. Each returns why it did nothing, or nothing when it acted.
+  std::optional<std::string> close();
+  std::optional<std::string> click();
+
+  int requests() const { return requests_; }
+  static std::optional<Answer> answerNamed(const std::string& name);
+
+ private:
+  class Ad;
+  struct Job {
+    float due = 0;
+    std::function<void()> work;  // runs on the network's thread
+  };
+
+  void schedule(float due, std::function<void()> work);
+  void raise(const Ad& ad, int event, platform::AdEventArgs args);  // network's thread
+  void show(std::shared_ptr<Ad> ad);
+  void run();
+
+  Answer answer_;
+  float delay_;
+  std::function<float()> clock_;
+  Presenter& presenter_;
+  int requests_ = 0;
+  std::shared_ptr<Ad> shown_;  // main thread only
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable answered_;
+  std::vector<Job> jobs_;                     // guarded by mutex_
+  std::deque<std::function<void()>> raised_;  // guarded by mutex_
+  std::optional<float> tick_;                 // guarded by mutex_: answer what is due by then
+  bool stopping_ = false;                     // guarded by mutex_
+  std::thread thread_;
+};
