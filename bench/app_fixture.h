@@ -3,20 +3,16 @@
 #include <sstream>
 #include <string>
 
-#include "app/components.h"
 #include "app/driver.h"
-#include "app/no_ads.h"
 #include "app/report.h"
+#include "app/session.h"
 #include "engine/world.h"
 
 // The app in-process on the built scenes and assets, for measuring.
 class BenchApp {
  public:
   explicit BenchApp(const std::string& scene)
-      : resources_(data() / "assets"),
-        catalog_(data() / "scenes", registry(), resources_),
-        world_(registry(), catalog_, resources_, ads_, 1),
-        report_(world_, sink_) {
+      : session_({data(), 1, "fill", 1}), world_(session_.world()), report_(world_, sink_) {
     if (auto error = world_.replaceScene(scene)) throw std::runtime_error(*error);
   }
 
@@ -24,28 +20,17 @@ class BenchApp {
 
   void run(const std::string& script) {
     std::istringstream in(script);
-    if (runDriver(world_, report_, in, 1.0f / 60, hooks_) != 0) throw std::runtime_error(script);
+    if (runDriver(world_, report_, in, 1.0f / 60, session_.driverHooks()) != 0)
+      throw std::runtime_error(script);
     sink_.str("");
   }
 
   engine::World& world() { return world_; }
-  engine::SceneCatalog& catalog() { return catalog_; }
-
-  static platform::Registry& registry() {
-    static platform::Registry registry = [] {
-      platform::Registry r;
-      registerComponents(r);
-      return r;
-    }();
-    return registry;
-  }
+  engine::SceneCatalog& catalog() { return session_.catalog(); }
 
  private:
-  engine::ResourceStore resources_;
-  engine::SceneCatalog catalog_;
-  NoAds ads_;
-  engine::World world_;
+  Session session_;
+  engine::World& world_;
   std::stringstream sink_;
   Report report_;
-  DriverHooks hooks_;
 };

@@ -9,20 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "app/components.h"
 #include "app/driver.h"
-#include "app/no_ads.h"
 #include "app/report.h"
+#include "app/session.h"
 #include "engine/world.h"
 
 // The app in-process on the real scenes and assets, driven as the headless driver drives it.
 class AppHarness {
  public:
-  explicit AppHarness(const std::string& scene, unsigned seed = 1)
-      : resources_(data() / "assets"),
-        catalog_(data() / "scenes", registry(), resources_),
-        world_(registry(), catalog_, resources_, ads_, seed),
-        report_(world_, out_) {
+  // `ads` and `adDelay`: the offline ad network's answer to a load, and when it comes.
+  explicit AppHarness(const std::string& scene, unsigned seed = 1, const std::string& ads = "fill",
+                      float adDelay = 1)
+      : session_({data(), seed, ads, adDelay}),
+        world_(session_.world()),
+        report_(world_, out_),
+        hooks_(session_.driverHooks()) {
     auto error = world_.replaceScene(scene);
     if (error) ADD_FAILURE() << *error;
   }
@@ -43,6 +44,7 @@ class AppHarness {
   }
 
   engine::World& world() { return world_; }
+  Session& session() { return session_; }
   int status() const { return status_; }
 
   engine::Object& object(const std::string& nameOrPath) {
@@ -76,19 +78,8 @@ class AppHarness {
   void settle(int frames = 2000) { run("frames " + std::to_string(frames)); }
 
  private:
-  static platform::Registry& registry() {
-    static platform::Registry registry = [] {
-      platform::Registry r;
-      registerComponents(r);
-      return r;
-    }();
-    return registry;
-  }
-
-  engine::ResourceStore resources_;
-  engine::SceneCatalog catalog_;
-  NoAds ads_;
-  engine::World world_;
+  Session session_;
+  engine::World& world_;
   std::stringstream out_;
   Report report_;
   DriverHooks hooks_;

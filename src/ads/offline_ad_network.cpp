@@ -23,11 +23,10 @@ class OfflineAdNetwork::Ad final : public platform::Interstitial {
       switch (network.answer_) {
         case Answer::Fill:
           ad->loaded_ = true;
-          network.raise(*ad, Loaded, {});
+          network.raise(ad, Loaded, {});
           break;
         case Answer::Fail:
-          network.raise(*ad, FailedToLoad,
-                        {"No fill: the offline ad network has no advertisement"});
+          network.raise(ad, FailedToLoad, {"No fill: the offline ad network has no advertisement"});
           break;
         case Answer::Silent: break;
       }
@@ -97,12 +96,12 @@ void OfflineAdNetwork::schedule(float due, std::function<void()> work) {
   jobs_.push_back({due, std::move(work)});
 }
 
-void OfflineAdNetwork::raise(const Ad& ad, int event, platform::AdEventArgs args) {
-  // Called on the network's thread with the mutex held.
-  auto handlers = ad.handlers_[event];
-  const void* sender = &ad;
-  raised_.push_back([handlers, sender, args] {
-    for (const platform::AdHandler& handler : handlers) handler(sender, args);
+void OfflineAdNetwork::raise(const std::shared_ptr<Ad>& ad, int event, platform::AdEventArgs args) {
+  // Called on the network's thread with the mutex held. The event keeps its ad alive until the
+  // handlers have run, so that a loaded ad can still be shown by them.
+  auto handlers = ad->handlers_[event];
+  raised_.push_back([handlers, ad, args] {
+    for (const platform::AdHandler& handler : handlers) handler(ad.get(), args);
   });
 }
 
@@ -148,19 +147,19 @@ void OfflineAdNetwork::show(std::shared_ptr<Ad> ad) {
   }
   shown_ = ad;
   presenter_.present();
-  schedule(clock_(), [this, ad] { raise(*ad, Opening, {}); });
+  schedule(clock_(), [this, ad] { raise(ad, Opening, {}); });
 }
 
 std::optional<std::string> OfflineAdNetwork::close() {
   if (!shown_) return "no advertisement on show";
   std::shared_ptr<Ad> ad = std::exchange(shown_, nullptr);
   presenter_.dismiss();
-  schedule(clock_(), [this, ad] { raise(*ad, Closed, {}); });
+  schedule(clock_(), [this, ad] { raise(ad, Closed, {}); });
   return std::nullopt;
 }
 
 std::optional<std::string> OfflineAdNetwork::click() {
   if (!shown_) return "no advertisement on show";
-  schedule(clock_(), [this, ad = shown_] { raise(*ad, LeavingApplication, {}); });
+  schedule(clock_(), [this, ad = shown_] { raise(ad, LeavingApplication, {}); });
   return std::nullopt;
 }

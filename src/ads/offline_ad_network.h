@@ -56,7 +56,8 @@ class OfflineAdNetwork final : public platform::AdNetwork {
   };
 
   void schedule(float due, std::function<void()> work);
-  void raise(const Ad& ad, int event, platform::AdEventArgs args);  // network's thread
+  void raise(const std::shared_ptr<Ad>& ad, int event,
+             platform::AdEventArgs args);  // network's thread
   void show(std::shared_ptr<Ad> ad);
   void run();
 

@@ -7,12 +7,11 @@
 #include <iostream>
 #include <random>
 
-#include "app/components.h"
 #include "app/driver.h"
 #include "app/monkey.h"
-#include "app/no_ads.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/session.h"
 #include "app/tour.h"
 #include "backend/backend.h"
 
@@ -39,21 +38,19 @@ int runApp(int argc, const char* const* argv) {
   }
   Options options = std::get<Options>(parsed);
 
-  platform::Registry registry;
-  registerComponents(registry);
-  std::filesystem::path data = dataFolder();
-  engine::ResourceStore resources(data / "assets");
-  engine::SceneCatalog catalog(data / "scenes", registry, resources);
-  NoAds ads;
   unsigned seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
-  engine::World world(registry, catalog, resources, ads, seed);
+  Session session({dataFolder(), seed, options.ads, options.adDelay});
+  engine::World& world = session.world();
+  engine::ResourceStore& resources = session.resources();
+  engine::SceneCatalog& catalog = session.catalog();
 
   if (options.tour) return runTour(world, resources, *options.tour);
 
   if (!options.headless) {
     if (!backend::displayAvailable()) {
-      std::cerr << "gaslaws: no display to open a window on; try --headless or --tour FOLDER\n";
-      return 1;
+      std::cerr << "gaslaws: no display to open a window on, so here is a headless tour of the "
+                   "syringe lesson instead\n";
+      return runTour(world, resources, "tour");
     }
     if (auto error = world.replaceScene(options.scene)) {
       std::cerr << "gaslaws: " << *error << "\n";
@@ -73,6 +70,7 @@ int runApp(int argc, const char* const* argv) {
     monkey.seed = seed;
     monkey.scenes = catalog.names();
     monkey.frameSeconds = 1.0f / static_cast<float>(options.fps);
+    monkey.ad = [&session](const std::string& what) { return session.ad(what); };
     return runMonkey(world, monkey, std::cout);
   }
 
@@ -83,7 +81,7 @@ int runApp(int argc, const char* const* argv) {
   }
   int status = 0;
   float frameSeconds = 1.0f / static_cast<float>(options.fps);
-  DriverHooks hooks;
+  DriverHooks hooks = session.driverHooks();
   if (options.script) {
     if (*options.script == "-") {
       status = runDriver(world, report, std::cin, frameSeconds, hooks);

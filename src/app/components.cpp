@@ -1,9 +1,39 @@
 #include "app/components.h"
 
+#include "ads/ad_card.h"
+#include "lessons/air_balloon_story_line.h"
+#include "lessons/ball_story_line.h"
+#include "lessons/pressure_cooker_story_line.h"
+#include "lessons/spray_can_story_line.h"
 #include "lessons/syringe_story_line.h"
+#include "shell/about.h"
+#include "shell/dont_destroy.h"
+#include "shell/fade_animation.h"
+#include "shell/item_select_panel.h"
+#include "shell/loading_progress.h"
+#include "shell/panel.h"
+#include "shell/parallax_scroll.h"
+#include "shell/scene_management.h"
+#include "shell/settings.h"
+#include "shell/trivia_contents.h"
 #include "sound/sound_management.h"
 
 void registerComponents(platform::Registry& registry) {
   registry.describe<SoundManagement>("SoundManagement");
+  registry.describe<AdCard>("AdCard");
   registry.describe<SyringeStoryLine>("SyringeStoryLine");
+  registry.describe<BallStoryLine>("BallStoryLine");
+  registry.describe<SprayCanStoryLine>("SprayCanStoryLine");
+  registry.describe<PressureCookerStoryLine>("PressureCookerStoryLine");
+  registry.describe<AirBalloonStoryLine>("AirBalloonStoryLine");
+  registry.describe<SceneManagement>("SceneManagement");
+  registry.describe<Panel>("Panel");
+  registry.describe<About>("About");
+  registry.describe<ItemSelectPanel>("ItemSelectPanel");
+  registry.describe<Settings>("Settings");
+  registry.describe<DontDestroy>("DontDestroy");
+  registry.describe<TriviaContents>("TriviaContents");
+  registry.describe<FadeAnimation>("FadeAnimation");
+  registry.describe<ParallaxScroll>("ParallaxScroll");
+  registry.describe<LoadingProgress>("LoadingProgress");
 }

@@ -2,15 +2,60 @@
 
 #include <SDL.h>
 
+#include <iostream>
+#include <string>
+
+#include "backend/offscreen.h"
+#include "backend/window.h"
+
 namespace backend {
 
-bool displayAvailable() { return false; }
+bool displayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without either variable there is no desktop to open a window on; asking SDL would only
+  // have its drivers complain on the way to the ones that draw into memory.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+    return false;
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back on drivers that draw into memory when there is no display; those count only
+  // where they were asked for by name.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool inMemory = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  return !inMemory || (asked && driver == asked);
+}
 
-int runWindow(engine::World&, engine::ResourceStore&, const FrameHooks&) { return 1; }
+int runWindow(engine::World& world, engine::ResourceStore& resources, const FrameHooks& hooks) {
+  auto opened = Window::open(world, resources, {});
+  if (auto* message = std::get_if<std::string>(&opened)) {
+    std::cerr << "gaslaws: " << *message << "\n";
+    return 1;
+  }
+  Window& window = *std::get<std::unique_ptr<Window>>(opened);
+  // A frame's time is the time the last one took, but never more than this: after a stall the
+  // animations and the lesson carry on where they were instead of jumping ahead.
+  constexpr double longestFrame = 1.0 / 20;
+  Uint64 last = SDL_GetPerformanceCounter();
+  double seconds = 1.0 / 60;
+  while (window.step(static_cast<float>(seconds), hooks)) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    seconds = std::min(static_cast<double>(now - last) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()),
+                       longestFrame);
+    last = now;
+  }
+  return 0;
+}
 
-std::optional<std::string> saveScreenshot(engine::World&, engine::ResourceStore&,
-                                          const std::filesystem::path&) {
-  return "drawing is not built yet";
+std::optional<std::string> saveScreenshot(const engine::World& world,
+                                          const engine::ResourceStore& resources,
+                                          const std::filesystem::path& file) {
+  OffscreenCanvas canvas(resources);
+  if (canvas.problem()) return canvas.problem();
+  canvas.draw(world);
+  return canvas.savePng(file);
 }
 
 }  // namespace backend

@@ -23,8 +23,10 @@ bool displayAvailable();
 // Returns the process's exit status.
 int runWindow(engine::World& world, engine::ResourceStore& resources, const FrameHooks& hooks);
 
-// Draws the world as it is now into a PNG, without a window. Returns a message on failure.
-std::optional<std::string> saveScreenshot(engine::World& world, engine::ResourceStore& resources,
+// Draws the world as it is now into a 1920×1080 PNG, without a window; the world is not
+// changed. Returns a message on failure.
+std::optional<std::string> saveScreenshot(const engine::World& world,
+                                          const engine::ResourceStore& resources,
                                           const std::filesystem::path& file);
 
 }  // namespace backend

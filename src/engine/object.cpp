@@ -29,6 +29,14 @@ void Object::setActive(bool active) {
   bool wasActive = activeInHierarchy();
   active_ = active;
   if (wasActive && !active) world_.endTasksBelow(*this);
+  if (!wasActive && activeInHierarchy()) restartEffects(*this);
+}
+
+// Effects play from their start whenever they come into view, as they did when first shown.
+void Object::restartEffects(Object& object) {
+  if (!object.activeSelf()) return;
+  if (object.particles_) object.particles_->restart();
+  for (const auto& child : object.children_) restartEffects(*child);
 }
 
 void Object::destroy() {

@@ -89,6 +89,8 @@ class Object final : public platform::SceneObject {
   platform::Component* component(std::string_view type) const;
 
  private:
+  static void restartEffects(Object& object);
+
   World& world_;
   std::uint64_t id_;
   std::string name_;

@@ -127,6 +127,9 @@ class ImagePart : public PartOf<platform::Image> {
   FillMethod fillMethod = FillMethod::None;
   bool fillFromEnd = false;  // fill from the top or right instead of the bottom or left
   bool blocksInput = false;  // takes taps, so that controls below it cannot be reached
+  // Drawn as nine pieces: the outer `slice` units of the picture at each edge keep their
+  // proportions and only the middle stretches, so corners and outlines stay true at any size.
+  float slice = 0;
 };
 
 }  // namespace engine

@@ -16,16 +16,18 @@ void walk(Object& object, const std::function<void(Object&)>& visit) {
   for (std::size_t i = 0; i < object.children().size(); ++i) walk(*object.children()[i], visit);
 }
 
+// The first object named so, active in the hierarchy, depth-first from `object`.
+Object* search(Object& object, std::string_view name) {
+  if (!object.activeSelf() || object.destroyed()) return nullptr;
+  if (object.name() == name) return &object;
+  for (const auto& child : object.children())
+    if (Object* found = search(*child, name)) return found;
+  return nullptr;
+}
+
 Object* findIn(const std::vector<std::unique_ptr<Object>>& roots, std::string_view name) {
-  std::function<Object*(Object&)> search = [&](Object& o) -> Object* {
-    if (!o.activeSelf() || o.destroyed()) return nullptr;
-    if (o.name() == name) return &o;
-    for (const auto& child : o.children())
-      if (Object* found = search(*child)) return found;
-    return nullptr;
-  };
   for (const auto& root : roots)
-    if (Object* found = search(*root)) return found;
+    if (Object* found = search(*root, name)) return found;
   return nullptr;
 }
 
@@ -43,7 +45,8 @@ World::~World() {
 
 platform::SceneObject* World::find(std::string_view name) const {
   if (Object* found = findIn(persistent_, name)) return found;
-  return findIn(scene_, name);
+  if (Object* found = findIn(scene_, name)) return found;
+  return overlay_ ? search(*overlay_, name) : nullptr;
 }
 
 std::vector<platform::SceneObject*> World::findWithTag(std::string_view tag) const {
@@ -362,24 +365,28 @@ std::optional<std::string> World::slide(Object& object, float value) {
 }
 
 void World::invoke(const Binding& binding, const platform::Argument& value) {
-  auto found = live_.find(binding.target);
-  if (found == live_.end() || found->second->destroyed()) return;
-  platform::Component* component = found->second->component(binding.component);
-  if (!component) return;
+  const platform::OperationInfo& operation = *binding.operation;
   const platform::Argument& argument =
       std::holds_alternative<std::monostate>(binding.argument) ? value : binding.argument;
-  if (binding.operation->argument == platform::ArgumentKind::None) {
-    binding.operation->invoke(*component, std::monostate{});
-  } else if (binding.operation->argument == platform::ArgumentKind::Number &&
-             std::holds_alternative<float>(argument)) {
-    binding.operation->invoke(*component, argument);
-  } else if (binding.operation->argument == platform::ArgumentKind::Text &&
-             std::holds_alternative<std::string>(argument)) {
-    binding.operation->invoke(*component, argument);
-  } else if (binding.operation->argument == platform::ArgumentKind::Flag &&
-             std::holds_alternative<bool>(argument)) {
-    binding.operation->invoke(*component, argument);
+  using platform::ArgumentKind;
+  bool fits =
+      operation.argument == ArgumentKind::None ||
+      (operation.argument == ArgumentKind::Number && std::holds_alternative<float>(argument)) ||
+      (operation.argument == ArgumentKind::Text && std::holds_alternative<std::string>(argument)) ||
+      (operation.argument == ArgumentKind::Flag && std::holds_alternative<bool>(argument));
+  if (!fits) return;
+  const platform::Argument& passed =
+      operation.argument == ArgumentKind::None ? platform::Argument{} : argument;
+  // A class-level operation (a sound cue) needs no instance: it runs even where the object that
+  // carried it in the scene file has gone, as a duplicate of a kept object does.
+  if (operation.classLevel) {
+    operation.invoke(nullptr, passed);
+    return;
   }
+  auto found = live_.find(binding.target);
+  if (found == live_.end() || found->second->destroyed()) return;
+  if (platform::Component* component = found->second->component(binding.component))
+    operation.invoke(component, passed);
 }
 
 void World::oneShot(const AudioPart& channel, const platform::Clip& clip, float volume) {

@@ -51,7 +51,9 @@ using Argument = std::variant<std::monostate, float, std::string, bool>;
 struct OperationInfo {
   std::string name;
   ArgumentKind argument = ArgumentKind::None;
-  std::function<void(Component&, const Argument&)> invoke;
+  // The component is null for a class-level operation, which needs no instance.
+  std::function<void(Component*, const Argument&)> invoke;
+  bool classLevel = false;
 };
 
 // A scene object that a component looks up by name while it runs, with the parts it needs.
@@ -195,21 +197,21 @@ class ComponentBuilder {
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)()) {
     info_.operations.push_back({std::move(name), ArgumentKind::None,
-                                [method](Component& c, const Argument&) { (self(c).*method)(); }});
+                                [method](Component* c, const Argument&) { (self(*c).*method)(); }});
     return *this;
   }
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)(float)) {
     info_.operations.push_back(
         {std::move(name), ArgumentKind::Number,
-         [method](Component& c, const Argument& a) { (self(c).*method)(std::get<float>(a)); }});
+         [method](Component* c, const Argument& a) { (self(*c).*method)(std::get<float>(a)); }});
     return *this;
   }
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)(std::string)) {
     info_.operations.push_back(
-        {std::move(name), ArgumentKind::Text, [method](Component& c, const Argument& a) {
-           (self(c).*method)(std::get<std::string>(a));
+        {std::move(name), ArgumentKind::Text, [method](Component* c, const Argument& a) {
+           (self(*c).*method)(std::get<std::string>(a));
          }});
     return *this;
   }
@@ -217,7 +219,7 @@ class ComponentBuilder {
   ComponentBuilder& operation(std::string name, void (*function)(std::string)) {
     info_.operations.push_back(
         {std::move(name), ArgumentKind::Text,
-         [function](Component&, const Argument& a) { function(std::get<std::string>(a)); }});
+         [function](Component*, const Argument& a) { function(std::get<std::string>(a)); }, true});
     return *this;
   }
 

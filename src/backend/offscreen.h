@@ -1,0 +1,49 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/painter.h"
+
+namespace backend {
+
+// The pixels of a drawn frame, row by row from the top, each 0xAARRGGBB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  engine::Color at(int x, int y) const;
+};
+
+// Draws the world into memory with SDL's software renderer: no window and no display needed.
+// Keeps its pictures and fonts between frames, so that many frames draw quickly.
+class OffscreenCanvas {
+ public:
+  explicit OffscreenCanvas(const engine::ResourceStore& resources, int width = 1920,
+                           int height = 1080);
+  ~OffscreenCanvas();
+  OffscreenCanvas(const OffscreenCanvas&) = delete;
+  OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+  // Why nothing can be drawn, if so.
+  const std::optional<std::string>& problem() const { return problem_; }
+  // `pressed`: a control to draw as held down under the pointer.
+  void draw(const engine::World& world, const engine::Object* pressed = nullptr);
+  Picture picture() const;
+  std::optional<std::string> savePng(const std::filesystem::path& file) const;
+  const Viewport& viewport() const { return painter_->viewport(); }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::optional<std::string> problem_;
+};
+
+}  // namespace backend

@@ -1,0 +1,124 @@
+#include "backend/pointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/layout.h"
+
+namespace backend {
+namespace {
+
+bool isControl(const engine::Object& object) {
+  return object.buttonPart() || object.sliderPart() || object.togglePart();
+}
+
+bool containsPoint(const engine::Object& object, platform::Vector2 point) {
+  if (!object.activeInHierarchy()) return false;
+  engine::Rect rect = engine::rectOf(object);
+  if (!rect.empty() && rect.contains(point)) return true;
+  for (const auto& child : object.children())
+    if (containsPoint(*child, point)) return true;
+  return false;
+}
+
+}  // namespace
+
+float simplestWithin(float low, float high) {
+  if (!(low <= high)) return low;
+  double middle = (static_cast<double>(low) + high) / 2;
+  for (int exponent = 6; exponent >= -6; --exponent) {
+    double step = std::pow(10.0, exponent);
+    double first = std::ceil(low / step) * step;
+    if (first > high) continue;
+    double nearest = std::clamp(std::round(middle / step) * step, first,
+                                std::floor(high / step) * step);
+    return static_cast<float>(nearest);
+  }
+  return static_cast<float>(middle);
+}
+
+Pointer::Pointer(engine::World& world) : world_(world) { world_.addObserver(*this); }
+
+Pointer::~Pointer() { world_.removeObserver(*this); }
+
+engine::Object* Pointer::controlAt(platform::Vector2 point) const {
+  for (engine::Object* o = engine::inputAt(world_, point); o; o = o->parent())
+    if (isControl(*o)) return o;
+  return nullptr;
+}
+
+float Pointer::valueAt(const engine::Object& slider, platform::Vector2 point) const {
+  const engine::SliderPart& part = *slider.sliderPart();
+  engine::Rect rect = engine::rectOf(slider);
+  float t = part.vertical ? (point.y - rect.bottom) / (rect.top - rect.bottom)
+                          : (point.x - rect.left) / (rect.right - rect.left);
+  // Not clamped: a handle grabbed beyond the track's end must still follow every move.
+  return part.minimum + t * (part.maximum - part.minimum);
+}
+
+bool Pointer::onHandle(const engine::Object& slider, platform::Vector2 point) const {
+  const engine::Object* handle = slider.sliderPart()->handle;
+  return handle && containsPoint(*handle, point);
+}
+
+void Pointer::press(platform::Vector2 point) {
+  held_ = controlAt(point);
+  over_ = held_ != nullptr;
+  if (!held_ || !held_->sliderPart()) return;
+  const engine::SliderPart& slider = *held_->sliderPart();
+  if (!slider.interactable()) return;
+  grab_ = 0;
+  pressedAt_ = point;
+  grabbed_ = onHandle(*held_, point);
+  if (grabbed_) {
+    grab_ = slider.current - valueAt(*held_, point);
+  } else {
+    drag(*held_, point);
+  }
+}
+
+void Pointer::drag(engine::Object& slider, platform::Vector2 point) {
+  const engine::SliderPart& part = *slider.sliderPart();
+  // A handle that is held still keeps its value, however unround.
+  if (!part.interactable() || (grabbed_ && point == pressedAt_)) return;
+  engine::Rect rect = engine::rectOf(slider);
+  float length = part.vertical ? rect.top - rect.bottom : rect.right - rect.left;
+  float spread = length > 0 ? (part.maximum - part.minimum) * pixel_ / length / 2 : 0;
+  float value = valueAt(slider, point) + grab_;
+  value = std::clamp(simplestWithin(value - spread, value + spread), part.minimum, part.maximum);
+  world_.slide(slider, value);
+}
+
+void Pointer::move(platform::Vector2 point) {
+  if (!held_) return;
+  if (held_->sliderPart()) {
+    drag(*held_, point);
+    return;
+  }
+  over_ = controlAt(point) == held_;
+}
+
+void Pointer::release(platform::Vector2 point) {
+  engine::Object* held = std::exchange(held_, nullptr);
+  if (!held) return;
+  if (held->sliderPart()) {
+    drag(*held, point);
+    return;
+  }
+  if (controlAt(point) == held) world_.tap(*held);
+}
+
+void Pointer::cancel() { held_ = nullptr; }
+
+const engine::Object* Pointer::pressed() const {
+  if (!held_ || !over_ || held_->sliderPart()) return nullptr;
+  if (held_->buttonPart() && !held_->buttonPart()->interactable()) return nullptr;
+  if (held_->togglePart() && !held_->togglePart()->interactable()) return nullptr;
+  return held_;
+}
+
+void Pointer::objectGone(const engine::Object& object) {
+  if (held_ == &object) held_ = nullptr;
+}
+
+}  // namespace backend

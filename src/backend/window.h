@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "backend/backend.h"
+#include "backend/painter.h"
+#include "backend/pointer.h"
+#include "backend/sound_output.h"
+
+namespace backend {
+
+struct WindowOptions {
+  int width = 0;  // in screen points; 0 fits a 16:9 window to the display
+  int height = 0;
+  bool sound = true;
+};
+
+// The app's window: a resizable window that shows the 1920×1080 canvas letterboxed at any size,
+// sharp on high-DPI screens; F11 toggles full screen. Mouse and touch become the world's input,
+// the world's audio is played, and each frame is drawn after it has run.
+class Window {
+ public:
+  static std::variant<std::unique_ptr<Window>, std::string> open(
+      engine::World& world, const engine::ResourceStore& resources, const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // One turn of the loop: the events that arrived become input, the world runs one frame of
+  // `seconds`, its sound is updated and the frame is drawn. False once the window was closed
+  // or the app quit.
+  bool step(float seconds, const FrameHooks& hooks);
+
+  // The point of the window (in the units of its mouse events) that shows a canvas point, and
+  // the canvas point that a point of the window shows.
+  SDL_Point windowPoint(platform::Vector2 canvas) const;
+  platform::Vector2 canvasPoint(int x, int y) const;
+  Uint32 id() const { return SDL_GetWindowID(window_); }
+  const SoundOutput* sound() const { return sound_.get(); }
+  // How long drawing the last frame took.
+  double drawMilliseconds() const { return drawMilliseconds_; }
+
+ private:
+  Window(engine::World& world, const engine::ResourceStore& resources);
+  void handle(const SDL_Event& event, bool covered);
+  platform::Vector2 canvasPointOfTouch(float x, float y) const;
+
+  engine::World& world_;
+  const engine::ResourceStore& resources_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<Pointer> pointer_;
+  std::unique_ptr<SoundOutput> sound_;
+  bool audioOpen_ = false;
+  bool closed_ = false;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  double drawMilliseconds_ = 0;
+};
+
+}  // namespace backend

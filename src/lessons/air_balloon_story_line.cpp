@@ -1,0 +1,198 @@
+#include "lessons/air_balloon_story_line.h"
+
+#include "lessons/air_balloon_texts.h"
+#include "platform/format.h"
+
+namespace {
+
+using platform::formatF2;
+
+constexpr int solutionWrite = 0;
+constexpr int dividerWrite = 1;
+constexpr int crossout = 2;
+
+const LessonParameters parameters{
+    16,
+    3,
+    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {crossout}},
+     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
+     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
+    dividerWrite,
+    false,
+};
+
+// A band of slider values, above `from` and up to `to`, and what the balloon shows in it.
+struct Band {
+  float from;
+  float to;
+  const char* sprite;
+  float playbackSpeed;
+};
+
+// The first band holds the lowest value alone; values outside every band change nothing.
+const Band bands[] = {
+    {1, 1, "Charles Law/Air Balloon/HAB Sequence/HAB1", 0.3f},
+    {1, 2, "Charles Law/Air Balloon/HAB Sequence/HAB2", 0.5f},
+    {2, 3, "Charles Law/Air Balloon/HAB Sequence/HAB3", 0.7f},
+    {3, 4, "Charles Law/Air Balloon/HAB Sequence/HAB4", 0.8f},
+    {4, 5, "Charles Law/Air Balloon/HAB Sequence/HAB5", 0.9f},
+};
+
+const Band* bandOf(float value) {
+  if (value == bands[0].to) return &bands[0];
+  for (const Band& band : bands)
+    if (band.from < value && value <= band.to) return &band;
+  return nullptr;
+}
+
+constexpr float celsiusToKelvin = 273.15f;
+
+}  // namespace
+
+AirBalloonStoryLine::AirBalloonStoryLine() : StoryLine(parameters) {}
+
+void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLine>& type) {
+  using platform::PartKind;
+  using A = AirBalloonStoryLine;
+  type.privateField("sentences", &A::sentences)
+      .privateField("dialoguepage", &A::dialoguepage)
+      .publicField("dialoguebox", &A::dialoguebox)
+      .publicField("dialoguetext", &A::dialoguetext)
+      .publicField("nextbutton", &A::nextbutton)
+      .publicField("yesOrNo", &A::yesOrNo)
+      .publicField("arrow", &A::arrow)
+      .publicField("gasParticles", &A::gasParticles)
+      .publicField("userExpControllers", &A::userExpControllers)
+      .privateField("fulltext", &A::fulltext)
+      .privateField("SOfulltext", &A::SOfulltext)
+      .privateField("DWfulltext", &A::DWfulltext)
+      .privateField("COfulltext", &A::COfulltext)
+      .publicField("setInitial", &A::setInitial)
+      .publicField("getFinal", &A::getFinal)
+      .privateField("v1", &A::v1)
+      .privateField("v2", &A::v2)
+      .privateField("t1", &A::t1)
+      .privateField("t2", &A::t2)
+      .privateField("temperature", &A::temperature)
+      .privateField("volume", &A::volume)
+      .operation("Slider_Changed", &A::Slider_Changed)
+      .expects("Thermo Slider", {PartKind::Slider})
+      .expects("Air Balloon", {PartKind::Image});
+  describeFrame(type, parameters.solutionLines);
+}
+
+const std::vector<ScriptEntry>& AirBalloonStoryLine::script() const {
+  using namespace air_balloon_texts;
+  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2},   {3, page3},  {4, page4},
+                                                {5, page5}, {6, page6},   {7, page7},  {8, page8},
+                                                {9, page9}, {11, page11}, {16, page16}};
+  return entries;
+}
+
+void AirBalloonStoryLine::pageAction(int page) {
+  switch (page) {
+    case 4:
+    case 10:
+      hideNextButton();
+      arrow->setActive(true);
+      break;
+    case 6: gasParticles->object().setActive(true); break;
+    case 9: recordInitial(); break;
+    case 11: recordFinal(); break;
+    case 12: multiplyBothSides(); break;
+    case 13: giveResult(); break;
+    case 14: composeConclusion(); break;
+    default: break;
+  }
+}
+
+void AirBalloonStoryLine::skipSteps() { gasParticles->object().setActive(true); }
+
+float AirBalloonStoryLine::kelvin() const { return temperature + celsiusToKelvin; }
+
+// Charles' law solved for the final volume: the product first, then the division.
+void AirBalloonStoryLine::computeFinal() {
+  t2 = kelvin();
+  v2 = (t2 * v1) / t1;
+}
+
+void AirBalloonStoryLine::recordInitial() {
+  takeInitial();
+  sentences[10] = air_balloon_texts::page10(formatF2(volume), formatF2(temperature));
+  launchSolution();
+}
+
+void AirBalloonStoryLine::recordFinal() {
+  computeFinal();
+  sentences[12] = air_balloon_texts::page12(t2 > t1, formatF2(temperature), formatF2(t2));
+  COfulltext = "";
+  SOfulltext = air_balloon_texts::fractionBlock(formatF2(t2), formatF2(v1), formatF2(t1));
+  launchSolution();
+  DWfulltext = air_balloon_texts::firstBar;
+  launchStage(dividerWrite);
+}
+
+void AirBalloonStoryLine::multiplyBothSides() {
+  sentences[13] = air_balloon_texts::page13(formatF2(t2));
+  COfulltext = "";
+  SOfulltext = air_balloon_texts::multipliedBlock(formatF2(t2), formatF2(v1), formatF2(t1));
+  launchSolution();
+  DWfulltext = air_balloon_texts::secondBar;
+  launchStage(dividerWrite);
+}
+
+void AirBalloonStoryLine::giveResult() {
+  sentences[14] = air_balloon_texts::page14(formatF2(v2));
+  COfulltext = air_balloon_texts::strokes;
+  SOfulltext = air_balloon_texts::guidedResult(formatF2(v2));
+  launchSolution();
+}
+
+void AirBalloonStoryLine::composeConclusion() {
+  sentences[15] =
+      air_balloon_texts::page15(t2 > t1, formatF2(v1), formatF2(t1), formatF2(v2), formatF2(t2));
+}
+
+void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
+  platform::SceneObject& balloon = *world().find("Air Balloon");
+  showBand(balloon, sliderValue);
+  platform::Vector3 position = balloon.localPosition();
+  position.y = sliderValue * 30;
+  balloon.setLocalPosition(position);
+  temperature = sliderValue * 5 + 120;
+  volume = sliderValue * 1000 + 69000;
+  if (dialoguepage == 11 || dialoguepage == 5) {
+    nextbutton->object().setActive(true);
+    arrow->setActive(false);
+  }
+  getFinalGate();
+}
+
+void AirBalloonStoryLine::showBand(platform::SceneObject& balloon, float sliderValue) {
+  const Band* band = bandOf(sliderValue);
+  if (!band) return;
+  balloon.image()->setSprite(world().loadSprite(band->sprite));
+  gasParticles->setPlaybackSpeed(band->playbackSpeed);
+}
+
+void AirBalloonStoryLine::frameTick() {
+  world().find("Thermo Slider")->slider()->setInteractable(controlEnabled({5, 8, 11}, t2));
+}
+
+void AirBalloonStoryLine::zeroValues() { v1 = v2 = t1 = t2 = 0; }
+
+void AirBalloonStoryLine::takeInitial() {
+  v1 = volume;
+  t1 = kelvin();
+  COfulltext = "";
+  SOfulltext = air_balloon_texts::initialBlock(formatF2(v1), formatF2(t1));
+}
+
+void AirBalloonStoryLine::takeFinal() {
+  computeFinal();
+  COfulltext = air_balloon_texts::strokes;
+  SOfulltext = air_balloon_texts::fractionBlock(formatF2(t2), formatF2(v1), formatF2(t1)) +
+               air_balloon_texts::multipliedBlock(formatF2(t2), formatF2(v1), formatF2(t1)) +
+               air_balloon_texts::freeResult(formatF2(v2));
+  DWfulltext = air_balloon_texts::bothBars();
+}

@@ -1,0 +1,254 @@
+#include "lessons/ball_story_line.h"
+
+#include "lessons/ball_texts.h"
+#include "platform/format.h"
+
+namespace {
+
+using platform::formatF2;
+
+const LessonParameters parameters{
+    15,
+    3,
+    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {2}},
+     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
+     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
+    1,
+    true,
+};
+
+// The fraction bars type beside the solution text, started by the page actions themselves.
+constexpr int dividerWrite = 1;
+
+constexpr float kelvinOffset = 273.15f;
+constexpr float stepDelay = 1.6f;  // seconds from a frame of heating to its growth step
+constexpr float largestScale = 1.4f;
+constexpr float smallestScale = 0.7f;
+constexpr float scaleStep = 0.002f;
+constexpr float riseStep = 0.2f;
+constexpr float gasStep = 0.1f;  // ºC and in³ per step, together
+constexpr float fastestSpeed = 1.8f;
+constexpr float slowestSpeed = 0.4f;
+constexpr float speedStep = 0.006f;
+
+// The page on which the learner heats the ball and only the candle answers.
+constexpr int heatingPage = 10;
+
+}  // namespace
+
+BallStoryLine::BallStoryLine() : StoryLine(parameters) {}
+
+void BallStoryLine::describe(platform::ComponentBuilder<BallStoryLine>& type) {
+  using platform::PartKind;
+  using B = BallStoryLine;
+  type.privateField("sentences", &B::sentences)
+      .privateField("dialoguepage", &B::dialoguepage)
+      .publicField("dialoguebox", &B::dialoguebox)
+      .publicField("dialoguetext", &B::dialoguetext)
+      .publicField("nextbutton", &B::nextbutton)
+      .publicField("yesOrNo", &B::yesOrNo)
+      .publicField("gasParticles", &B::gasParticles)
+      .publicField("userExpControllers", &B::userExpControllers)
+      .privateField("fulltext", &B::fulltext)
+      .privateField("v1", &B::v1)
+      .privateField("t1", &B::t1)
+      .privateField("v2", &B::v2)
+      .privateField("t2", &B::t2)
+      .privateField("SOfulltext", &B::SOfulltext)
+      .privateField("DWfulltext", &B::DWfulltext)
+      .privateField("COfulltext", &B::COfulltext)
+      .publicField("setInitial", &B::setInitial)
+      .publicField("getFinal", &B::getFinal)
+      .privateField("temperature", &B::temperature)
+      .privateField("volume", &B::volume)
+      .operation("Heat_Up_Clicked", &B::Heat_Up_Clicked)
+      .operation("Cool_Down_Clicked", &B::Cool_Down_Clicked)
+      .operation("Do_Nothing", &B::Do_Nothing)
+      .expects("Ball")
+      .expects("Candle", {PartKind::Button, PartKind::Animator})
+      .expects("Ice Cubes", {PartKind::Button, PartKind::Animator})
+      .expects("Do Nothing", {PartKind::Button});
+  describeFrame(type, parameters.solutionLines);
+}
+
+const std::vector<ScriptEntry>& BallStoryLine::script() const {
+  using namespace ball_texts;
+  static const std::vector<ScriptEntry> entries{{1, page1},   {2, page2},  {3, page3}, {4, page4},
+                                                {5, page5},   {6, page6},  {7, page7}, {8, page8},
+                                                {10, page10}, {15, page15}};
+  return entries;
+}
+
+void BallStoryLine::pageAction(int page) {
+  switch (page) {
+    case 4: Heat_Up_Clicked(); break;
+    case 5: gasParticles->object().setActive(true); break;
+    case 6: Cool_Down_Clicked(); break;
+    case 7: Do_Nothing(); break;
+    case 8: recordInitial(); break;
+    case 9:
+      hideNextButton();
+      candleAnimator().setBool("PickMe", true);
+      break;
+    case 10: recordFinal(); break;
+    case 11: multiplyBothSides(); break;
+    case 12: giveResult(); break;
+    case 13: composeConclusion(); break;
+    default: break;
+  }
+}
+
+void BallStoryLine::recordInitial() {
+  takeInitial();
+  sentences[9] = ball_texts::page9(formatF2(volume), formatF2(temperature));
+  launchSolution();
+}
+
+void BallStoryLine::recordFinal() {
+  computeFinal();
+  sentences[11] = ball_texts::page11(formatF2(temperature), formatF2(t2));
+  COfulltext = "";
+  SOfulltext = ball_texts::fractionBlock(formatF2(t2), formatF2(v1), formatF2(t1));
+  launchSolution();
+  DWfulltext = ball_texts::firstBar;
+  launchStage(dividerWrite);
+}
+
+void BallStoryLine::multiplyBothSides() {
+  sentences[12] = ball_texts::page12(formatF2(t2));
+  COfulltext = "";
+  SOfulltext = ball_texts::multipliedBlock(formatF2(t2), formatF2(v1), formatF2(t1));
+  launchSolution();
+  DWfulltext = ball_texts::secondBar;
+  launchStage(dividerWrite);
+}
+
+void BallStoryLine::giveResult() {
+  sentences[13] = ball_texts::page13(formatF2(v2));
+  COfulltext = ball_texts::strokes;
+  SOfulltext = ball_texts::resultLine(formatF2(v2));
+  launchSolution();
+}
+
+void BallStoryLine::composeConclusion() {
+  sentences[14] = ball_texts::page14(formatF2(v1), formatF2(t1), formatF2(v2), formatF2(t2));
+}
+
+void BallStoryLine::Heat_Up_Clicked() {
+  platform::Animator& cubes = iceCubesAnimator();
+  if (cubes.getBool("CoolDown")) cubes.setBool("CoolDown", false);
+  candleAnimator().setBool("HeatUp", true);
+  if (dialoguepage == heatingPage) {
+    nextbutton->object().setActive(true);
+    candleAnimator().setBool("PickMe", false);
+  }
+  getFinalGate();
+}
+
+void BallStoryLine::Cool_Down_Clicked() {
+  platform::Animator& candle = candleAnimator();
+  if (candle.getBool("HeatUp")) candle.setBool("HeatUp", false);
+  iceCubesAnimator().setBool("CoolDown", true);
+  getFinalGate();
+}
+
+void BallStoryLine::Do_Nothing() {
+  platform::Animator& candle = candleAnimator();
+  platform::Animator& cubes = iceCubesAnimator();
+  if (candle.getBool("HeatUp")) candle.setBool("HeatUp", false);
+  if (cubes.getBool("CoolDown")) cubes.setBool("CoolDown", false);
+}
+
+void BallStoryLine::frameTick() {
+  gateButtons();
+  if (candleAnimator().getBool("HeatUp")) {
+    if (gasParticles->playbackSpeed() < fastestSpeed)
+      gasParticles->setPlaybackSpeed(gasParticles->playbackSpeed() + speedStep);
+    startTask(Heat_Up());
+  }
+  if (iceCubesAnimator().getBool("CoolDown")) {
+    if (gasParticles->playbackSpeed() > slowestSpeed)
+      gasParticles->setPlaybackSpeed(gasParticles->playbackSpeed() - speedStep);
+    startTask(Cool_Down());
+  }
+}
+
+void BallStoryLine::gateButtons() {
+  platform::Button& doNothing = *world().find("Do Nothing")->button();
+  platform::Button& candleButton = *world().find("Candle")->button();
+  platform::Button& iceButton = *world().find("Ice Cubes")->button();
+  if (dialoguepage == heatingPage) {
+    doNothing.setInteractable(false);
+    candleButton.setInteractable(true);
+    iceButton.setInteractable(false);
+    return;
+  }
+  // In the free mode the buttons work until Get_Final has computed t2.
+  bool enabled = controlEnabled({}, t2);
+  doNothing.setInteractable(enabled);
+  candleButton.setInteractable(enabled);
+  iceButton.setInteractable(enabled);
+}
+
+platform::Task BallStoryLine::Heat_Up() {
+  co_await platform::waitSeconds(stepDelay);
+  stepBall(+1);
+}
+
+platform::Task BallStoryLine::Cool_Down() {
+  co_await platform::waitSeconds(stepDelay);
+  stepBall(-1);
+}
+
+void BallStoryLine::stepBall(float sign) {
+  platform::SceneObject& ball = *world().find("Ball");
+  platform::Vector3 scale = ball.localScale();
+  platform::Vector3 position = ball.localPosition();
+  // Each step tests the scale it finds, so the ball may pass a limit by one step at most.
+  bool room = sign > 0 ? scale.x < largestScale : scale.x > smallestScale;
+  if (!room) return;
+  temperature += sign * gasStep;
+  volume += sign * gasStep;
+  scale.x += sign * scaleStep;
+  scale.y += sign * scaleStep;
+  position.y += sign * riseStep;
+  ball.setLocalScale(scale);
+  ball.setLocalPosition(position);
+}
+
+void BallStoryLine::skipSteps() { gasParticles->object().setActive(true); }
+
+void BallStoryLine::resetBeforeStop() { Do_Nothing(); }
+
+void BallStoryLine::zeroValues() { v1 = t1 = v2 = t2 = 0; }
+
+void BallStoryLine::takeInitial() {
+  Do_Nothing();
+  v1 = volume;
+  t1 = temperature + kelvinOffset;
+  COfulltext = "";
+  SOfulltext = ball_texts::initialBlock(formatF2(v1), formatF2(t1));
+}
+
+void BallStoryLine::computeFinal() {
+  Do_Nothing();
+  t2 = temperature + kelvinOffset;
+  v2 = (t2 * v1) / t1;  // the product first, as the worked solution multiplies both sides
+}
+
+void BallStoryLine::takeFinal() {
+  computeFinal();
+  COfulltext = ball_texts::strokes;
+  SOfulltext = ball_texts::fractionBlock(formatF2(t2), formatF2(v1), formatF2(t1)) +
+               ball_texts::multipliedBlock(formatF2(t2), formatF2(v1), formatF2(t1)) +
+               ball_texts::resultLine(formatF2(v2));
+  DWfulltext = ball_texts::bothBars();
+}
+
+platform::Animator& BallStoryLine::candleAnimator() const {
+  return *world().find("Candle")->animator();
+}
+
+platform::Animator& BallStoryLine::iceCubesAnimator() const {
+  return *world().find("Ice Cubes")->animator();
+}

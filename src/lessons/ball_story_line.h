@@ -1,0 +1,54 @@
+#pragma once
+
+#include "lessons/story_line.h"
+
+// Charles' law with a ball whose gas the learner heats with a candle or cools with ice cubes.
+// Heating and cooling are held only in the candle's "HeatUp" and the ice cubes' "CoolDown"
+// animation flags; every frame with one of them on speeds the gas particles up or down and
+// starts one growth or shrink step of the ball, which lands 1.6 s later.
+class BallStoryLine : public StoryLine {
+ public:
+  BallStoryLine();
+
+  void Heat_Up_Clicked();
+  void Cool_Down_Clicked();
+  void Do_Nothing();
+  void frameTick() override;
+
+  static void describe(platform::ComponentBuilder<BallStoryLine>& type);
+
+  platform::ParticleEmitter* gasParticles = nullptr;
+
+ private:
+  const std::vector<ScriptEntry>& script() const override;
+  void pageAction(int page) override;
+  void skipSteps() override;
+  void resetBeforeStop() override;
+  void zeroValues() override;
+  void takeInitial() override;
+  void takeFinal() override;
+
+  void recordInitial();
+  void recordFinal();
+  void computeFinal();
+  void multiplyBothSides();
+  void giveResult();
+  void composeConclusion();
+  void gateButtons();
+
+  platform::Task Heat_Up();
+  platform::Task Cool_Down();
+  // One step of the ball: grows (+1) or shrinks (-1) it with the gas's temperature and volume.
+  void stepBall(float sign);
+
+  // The animation flags that hold the heating ("HeatUp", "PickMe") and cooling ("CoolDown").
+  platform::Animator& candleAnimator() const;
+  platform::Animator& iceCubesAnimator() const;
+
+  float v1 = 0;
+  float t1 = 0;
+  float v2 = 0;
+  float t2 = 0;
+  float temperature = 25;
+  float volume = 400;
+};

@@ -1,0 +1,268 @@
+#include "lessons/pressure_cooker_story_line.h"
+
+#include <array>
+#include <cmath>
+
+#include "lessons/pressure_cooker_texts.h"
+#include "platform/format.h"
+#include "sound/sound_management.h"
+
+namespace {
+
+using platform::formatF2;
+namespace texts = pressure_cooker_texts;
+
+constexpr float kelvinOffset = 273.15f;
+constexpr float coolest = 40;   // ºC: cooling stops at or just below it
+constexpr float hottest = 120;  // ºC: heating stops just above it
+constexpr float boilingPoint = 100;
+constexpr float boilingBand = 90;  // the boiling state changes only from here up to the hottest
+
+// Stages after the chain's head, SolutionWrite.
+constexpr int dividerWrite = 1;
+constexpr int crossout = 2;
+
+const LessonParameters parameters{
+    14,
+    3,
+    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {crossout}},
+     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
+     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
+    dividerWrite,
+    true,
+};
+
+}  // namespace
+
+namespace pressure_cooker {
+
+const HeatSetting& heatSetting(int state) {
+  static const std::array<HeatSetting, 4> settings{{
+      {false, 0.05f, 0.009f, 1, -45},  // off; a tap turns it to low
+      {true, 0.05f, 0.009f, 2, -41},   // low
+      {true, 0.1f, 0.018f, 3, -37},    // medium
+      {true, 0.15f, 0.028f, 0, -58},   // high; a tap turns it off
+  }};
+  return settings.at(static_cast<std::size_t>(state - 1));
+}
+
+std::optional<SteamRates> steamBand(float temperature) {
+  if (temperature < coolest || temperature > hottest) return std::nullopt;
+  if (temperature < 50) return SteamRates{0, 0};
+  if (temperature < 70) return SteamRates{50, 0};
+  if (temperature < boilingBand) return SteamRates{100, 5};
+  return SteamRates{600, 50};
+}
+
+bool differsInWholeKelvin(float celsius, float t1) {
+  // nearbyint rounds ties to even under the default rounding mode, which the app never changes.
+  return std::nearbyint(celsius + kelvinOffset) != std::nearbyint(t1);
+}
+
+}  // namespace pressure_cooker
+
+PressureCookerStoryLine::PressureCookerStoryLine() : StoryLine(parameters) {}
+
+void PressureCookerStoryLine::describe(platform::ComponentBuilder<PressureCookerStoryLine>& type) {
+  using platform::PartKind;
+  using S = PressureCookerStoryLine;
+  type.privateField("sentences", &S::sentences)
+      .privateField("dialoguepage", &S::dialoguepage)
+      .publicField("dialoguebox", &S::dialoguebox)
+      .publicField("dialoguetext", &S::dialoguetext)
+      .publicField("nextbutton", &S::nextbutton)
+      .publicField("yesOrNo", &S::yesOrNo)
+      .privateField("onFire", &S::onFire)
+      .privateField("boiling", &S::boiling)
+      .privateField("switcher", &S::switcher)
+      .privateField("isPause", &S::isPause)
+      .publicField("userExpControllers", &S::userExpControllers)
+      .privateField("fulltext", &S::fulltext)
+      .privateField("p1", &S::p1)
+      .privateField("t1", &S::t1)
+      .privateField("p2", &S::p2)
+      .privateField("t2", &S::t2)
+      .privateField("SOfulltext", &S::SOfulltext)
+      .privateField("DWfulltext", &S::DWfulltext)
+      .privateField("COfulltext", &S::COfulltext)
+      .publicField("setInitial", &S::setInitial)
+      .publicField("getFinal", &S::getFinal)
+      .privateField("temperature", &S::temperature)
+      .privateField("pressure", &S::pressure)
+      .privateField("state", &S::state)
+      .operation("Switcher", &S::Switcher)
+      .expects("On Fire", {PartKind::AudioChannel})
+      .expects("Boiling", {PartKind::AudioChannel})
+      .expects("Switcher Click", {PartKind::AudioChannel})
+      .expects("Switcher", {PartKind::Button, PartKind::Animator})
+      .expects("Fire")
+      .expects("Temperature Guide", {PartKind::Text})
+      .expects("Steam", {PartKind::ParticleEmitter})
+      .expects("Steam Leak", {PartKind::ParticleEmitter})
+      .expects("Water Boiling", {PartKind::Animator});
+  describeFrame(type, parameters.solutionLines);
+}
+
+void PressureCookerStoryLine::lookUps() {
+  onFire = world().find("On Fire")->audio();
+  boiling = world().find("Boiling")->audio();
+  switcher = world().find("Switcher Click")->audio();
+}
+
+const std::vector<ScriptEntry>& PressureCookerStoryLine::script() const {
+  using namespace pressure_cooker_texts;
+  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3},
+                                                {4, page4}, {5, page5}, {6, page6},
+                                                {7, page7}, {9, page9}, {14, page14}};
+  return entries;
+}
+
+void PressureCookerStoryLine::pageAction(int page) {
+  switch (page) {
+    case 4:
+      hideNextButton();
+      world().find("Switcher")->animator()->setInteger("State", 4);
+      break;
+    case 7: recordInitial(); break;
+    case 9: recordFinal(); break;
+    case 10: multiplyBothSides(); break;
+    case 11: giveResult(); break;
+    case 12: composeConclusion(); break;
+    default: break;
+  }
+}
+
+void PressureCookerStoryLine::recordInitial() {
+  isPause = true;
+  t1 = temperature + kelvinOffset;
+  p1 = pressure;
+  sentences[8] = texts::page8(formatF2(p1), formatF2(temperature));
+  COfulltext = "";
+  SOfulltext = texts::initialBlock(formatF2(p1), formatF2(t1));
+  launchSolution();
+}
+
+void PressureCookerStoryLine::recordFinal() {
+  isPause = true;
+  t2 = temperature + kelvinOffset;
+  p2 = t2 * p1 / t1;
+  sentences[10] = texts::page10(t2 > t1, formatF2(temperature), formatF2(t2));
+  COfulltext = "";
+  SOfulltext = texts::fractionBlock(formatF2(p1), formatF2(t1), formatF2(t2));
+  launchSolution();
+  DWfulltext = texts::firstBar;
+  launchStage(dividerWrite);
+}
+
+void PressureCookerStoryLine::multiplyBothSides() {
+  sentences[11] = texts::page11(formatF2(t2));
+  COfulltext = "";
+  SOfulltext = texts::multipliedBlock(formatF2(p1), formatF2(t1), formatF2(t2));
+  launchSolution();
+  DWfulltext = texts::secondBar;
+  launchStage(dividerWrite);
+}
+
+void PressureCookerStoryLine::giveResult() {
+  sentences[12] = texts::page12(formatF2(p2));
+  COfulltext = texts::strokes;
+  SOfulltext = texts::guidedResult(formatF2(p2));
+  launchSolution();
+}
+
+void PressureCookerStoryLine::composeConclusion() {
+  sentences[13] = texts::page13(t2 > t1, formatF2(p1), formatF2(t1), formatF2(p2), formatF2(t2));
+}
+
+void PressureCookerStoryLine::Switcher() {
+  switcher->play();
+  isPause = false;
+  const pressure_cooker::HeatSetting& setting = pressure_cooker::heatSetting(state);
+  platform::SceneObject& fire = *world().find("Fire");
+  platform::Vector3 position = fire.localPosition();
+  world().find("Switcher")->animator()->setInteger("State", setting.switchState);
+  fire.setLocalPosition({position.x, setting.fireY, 0});
+  state = state == 4 ? 1 : state + 1;
+  if (dialoguepage == 5) nextbutton->object().setActive(true);
+  getFinalGate();
+}
+
+void PressureCookerStoryLine::frameTick() {
+  followEffectsVolume();
+  gateSwitch();
+  if (!isPause) simulate();
+  gateNextOnPageNine();
+}
+
+void PressureCookerStoryLine::followEffectsVolume() {
+  // Before any sound manager has started there is no effects channel to follow.
+  if (!SoundManagement::ADS_universal) return;
+  float volume = SoundManagement::ADS_universal->volume();
+  for (platform::AudioChannel* channel : {onFire, boiling, switcher}) channel->setVolume(volume);
+}
+
+void PressureCookerStoryLine::gateSwitch() {
+  platform::SceneObject& stoveSwitch = *world().find("Switcher");
+  stoveSwitch.button()->setInteractable(controlEnabled({5, 9}, p2) &&
+                                        !stoveSwitch.animator()->isInTransition(0));
+}
+
+void PressureCookerStoryLine::simulate() {
+  stepHeat();
+  world().find("Temperature Guide")->text()->setText(platform::formatWhole(temperature) + " ºC");
+  showSteamAndBoiling();
+}
+
+void PressureCookerStoryLine::stepHeat() {
+  const pressure_cooker::HeatSetting& setting = pressure_cooker::heatSetting(state);
+  // The test comes before the step and nothing clamps after it.
+  if (setting.heats && temperature <= hottest) {
+    temperature = temperature + setting.temperatureStep;
+    pressure = pressure + setting.pressureStep;
+    if (!onFire->isPlaying()) onFire->play();
+  } else if (!setting.heats && temperature > coolest) {
+    temperature = temperature - setting.temperatureStep;
+    pressure = pressure - setting.pressureStep;
+    if (onFire->isPlaying()) onFire->stop();
+  }
+}
+
+void PressureCookerStoryLine::showSteamAndBoiling() {
+  std::optional<pressure_cooker::SteamRates> rates = pressure_cooker::steamBand(temperature);
+  if (!rates) return;
+  world().find("Steam")->particles()->setEmissionRate(rates->steam);
+  world().find("Steam Leak")->particles()->setEmissionRate(rates->leak);
+  if (temperature < boilingBand) return;
+  bool boils = temperature >= boilingPoint;
+  world().find("Water Boiling")->animator()->setBool("Boiling", boils);
+  if (boils && !boiling->isPlaying()) boiling->play();
+  if (!boils && boiling->isPlaying()) boiling->stop();
+}
+
+void PressureCookerStoryLine::gateNextOnPageNine() {
+  if (dialoguepage != 9) return;
+  nextbutton->object().setActive(pressure_cooker::differsInWholeKelvin(temperature, t1));
+}
+
+void PressureCookerStoryLine::resetBeforeStop() { isPause = false; }
+
+void PressureCookerStoryLine::zeroValues() { p1 = t1 = p2 = t2 = 0; }
+
+void PressureCookerStoryLine::takeInitial() {
+  isPause = true;
+  p1 = pressure;
+  t1 = temperature + kelvinOffset;
+  COfulltext = "";
+  SOfulltext = texts::initialBlock(formatF2(p1), formatF2(t1));
+}
+
+void PressureCookerStoryLine::takeFinal() {
+  isPause = true;
+  t2 = temperature + kelvinOffset;
+  p2 = t2 * p1 / t1;
+  COfulltext = texts::strokes;
+  SOfulltext = texts::fractionBlock(formatF2(p1), formatF2(t1), formatF2(t2)) +
+               texts::multipliedBlock(formatF2(p1), formatF2(t1), formatF2(t2)) +
+               texts::freeResult(formatF2(p2));
+  DWfulltext = texts::bothBars;
+}

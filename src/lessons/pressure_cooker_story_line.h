@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+
+#include "lessons/story_line.h"
+
+namespace pressure_cooker {
+
+// One heat setting of the stove: what each frame of the simulation does at it, and what a tap
+// on the stove switch does from it.
+struct HeatSetting {
+  bool heats;             // low, medium and high heat up to 120 ºC; off cools down to 40 ºC
+  float temperatureStep;  // ºC per frame
+  float pressureStep;     // psi per frame
+  int switchState;        // the switch animation's "State" that a tap from here chooses
+  float fireY;            // the local y a tap from here moves the flame to
+};
+
+// The setting of `state` 1 (off) to 4 (high).
+const HeatSetting& heatSetting(int state);
+
+struct SteamRates {
+  float steam;
+  float leak;
+};
+
+// The emission rates of "Steam" and "Steam Leak" at a temperature in ºC; none outside 40 to 120,
+// where the rates keep their last values.
+std::optional<SteamRates> steamBand(float temperature);
+
+// Whether the cooker at `celsius` differs from the initial `t1` (K) in whole kelvin, each taken to
+// the nearest whole number with a half going to the even neighbour.
+bool differsInWholeKelvin(float celsius, float t1);
+
+}  // namespace pressure_cooker
+
+// Gay-Lussac's law with a sealed pressure cooker on a gas stove: the learner taps the stove
+// switch through off, low, medium and high, and every frame the cooker's temperature and
+// pressure follow the setting, with steam, boiling and burner sound to match.
+class PressureCookerStoryLine : public StoryLine {
+ public:
+  PressureCookerStoryLine();
+
+  // A tap on the stove switch: the next heat setting, and the simulation runs again.
+  void Switcher();
+  void frameTick() override;
+
+  static void describe(platform::ComponentBuilder<PressureCookerStoryLine>& type);
+
+ private:
+  void lookUps() override;
+  const std::vector<ScriptEntry>& script() const override;
+  void pageAction(int page) override;
+  void resetBeforeStop() override;
+  void zeroValues() override;
+  void takeInitial() override;
+  void takeFinal() override;
+
+  void recordInitial();
+  void recordFinal();
+  void multiplyBothSides();
+  void giveResult();
+  void composeConclusion();
+
+  void followEffectsVolume();
+  void gateSwitch();
+  void simulate();
+  void stepHeat();
+  void showSteamAndBoiling();
+  void gateNextOnPageNine();
+
+  platform::AudioChannel* onFire = nullptr;
+  platform::AudioChannel* boiling = nullptr;
+  platform::AudioChannel* switcher = nullptr;
+  bool isPause = false;
+  float p1 = 0;
+  float t1 = 0;  // K
+  float p2 = 0;
+  float t2 = 0;            // K
+  float temperature = 40;  // ºC
+  float pressure = 1;      // psi
+  int state = 1;           // heat setting: 1 off, 2 low, 3 medium, 4 high
+};

@@ -1,0 +1,242 @@
+#include "lessons/spray_can_story_line.h"
+
+#include "lessons/spray_can_texts.h"
+#include "platform/format.h"
+
+namespace {
+
+using platform::formatF2;
+
+const LessonParameters parameters{
+    13,
+    3,
+    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {1, 2}},
+     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0, {}},
+     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
+    -1,
+    false,
+};
+
+// The trigger's local height when pressed and when released.
+constexpr float pressedY = 258;
+constexpr float releasedY = 272;
+
+// One frame of spraying: how much paint level, paint surface, pressure and volume move.
+constexpr float levelStep = 0.002f;
+constexpr float surfaceStep = 0.53f;
+constexpr float pressureStep = 0.05f;
+constexpr float volumeStep = 0.03f;
+// Spraying stops at the first level at or below this, the surface at or below its floor.
+constexpr float emptyLevel = 0.05f;
+constexpr float surfaceFloor = -202.5f;
+// The demonstration on page 4 ends once the level has sunk below this; the comparison is made in
+// double precision.
+constexpr double demoLevel = 0.6;
+
+constexpr float sprayRate = 250;
+constexpr float gasSpeedPressed = 1;
+constexpr float gasSpeedReleased = 0.3f;
+
+// A full can: its paint surface sits here. The value is the one the can was built with, not 61.9.
+constexpr float fullSurfaceY = 61.89999f;
+
+}  // namespace
+
+SprayCanStoryLine::SprayCanStoryLine() : StoryLine(parameters) {}
+
+void SprayCanStoryLine::describe(platform::ComponentBuilder<SprayCanStoryLine>& type) {
+  using platform::PartKind;
+  using S = SprayCanStoryLine;
+  type.privateField("sentences", &S::sentences)
+      .privateField("dialoguepage", &S::dialoguepage)
+      .publicField("dialoguebox", &S::dialoguebox)
+      .publicField("dialoguetext", &S::dialoguetext)
+      .publicField("nextbutton", &S::nextbutton)
+      .publicField("yesOrNo", &S::yesOrNo)
+      .privateField("liqcolpos", &S::liqcolpos)
+      .publicField("arrow", &S::arrow)
+      .publicField("pressurizedGas", &S::pressurizedGas)
+      .publicField("userExpControllers", &S::userExpControllers)
+      .privateField("fulltext", &S::fulltext)
+      .privateField("SOfulltext", &S::SOfulltext)
+      .privateField("DWfulltext", &S::DWfulltext)
+      .privateField("COfulltext", &S::COfulltext)
+      .publicField("setInitial", &S::setInitial)
+      .publicField("getFinal", &S::getFinal)
+      .privateField("p1", &S::p1)
+      .privateField("p2", &S::p2)
+      .privateField("v1", &S::v1)
+      .privateField("v2", &S::v2)
+      .privateField("pressure", &S::pressure)
+      .privateField("volume", &S::volume)
+      .privateField("trigger", &S::trigger)
+      .operation("Trigger_OnOff", &S::Trigger_OnOff)
+      .operation("Trigger_Off_Only", &S::Trigger_Off_Only)
+      .expects("Trigger", {PartKind::Button})
+      .expects("Liquid", {PartKind::Image})
+      .expects("Liquid Collider")
+      .expects("Spray Effect", {PartKind::ParticleEmitter});
+  describeFrame(type, parameters.solutionLines);
+}
+
+const std::vector<ScriptEntry>& SprayCanStoryLine::script() const {
+  using namespace spray_can_texts;
+  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3}, {4, page4},
+                                                {5, page5}, {6, page6}, {8, page8}, {13, page13}};
+  return entries;
+}
+
+void SprayCanStoryLine::pageAction(int page) {
+  switch (page) {
+    case 3:
+    case 7:
+      hideNextButton();
+      arrow->setActive(true);
+      break;
+    case 4: forcedRelease(); break;
+    case 6: recordInitial(); break;
+    case 8: recordFinal(); break;
+    case 9: divideBothSides(); break;
+    case 10: giveResult(); break;
+    case 11: composeConclusion(); break;
+    default: break;
+  }
+}
+
+void SprayCanStoryLine::recordInitial() {
+  p1 = pressure;
+  v1 = volume;
+  sentences[7] = spray_can_texts::page7(formatF2(volume), formatF2(pressure));
+  DWfulltext = COfulltext = "";
+  SOfulltext = spray_can_texts::initialBlock(formatF2(p1), formatF2(v1));
+  launchSolution();
+}
+
+void SprayCanStoryLine::recordFinal() {
+  forcedRelease();
+  computeFinalVolume();
+  sentences[9] = spray_can_texts::page9(formatF2(pressure));
+  DWfulltext = COfulltext = "";
+  SOfulltext = spray_can_texts::equationBlock(formatF2(p1), formatF2(v1), formatF2(p2));
+  launchSolution();
+}
+
+void SprayCanStoryLine::divideBothSides() {
+  sentences[10] = spray_can_texts::page10(formatF2(p2));
+  DWfulltext = spray_can_texts::bar;
+  COfulltext = "";
+  SOfulltext = spray_can_texts::dividedBlock(formatF2(p1), formatF2(v1), formatF2(p2));
+  launchSolution();
+}
+
+void SprayCanStoryLine::giveResult() {
+  sentences[11] = spray_can_texts::page11(formatF2(v2));
+  DWfulltext = "";
+  COfulltext = spray_can_texts::strokes;
+  SOfulltext = spray_can_texts::resultLine(formatF2(v2));
+  launchSolution();
+}
+
+void SprayCanStoryLine::composeConclusion() {
+  sentences[12] = spray_can_texts::page12(formatF2(v1), formatF2(p1), formatF2(v2), formatF2(p2));
+}
+
+void SprayCanStoryLine::computeFinalVolume() {
+  p2 = pressure;
+  v2 = (p1 * v1) / p2;
+}
+
+void SprayCanStoryLine::Trigger_OnOff() {
+  platform::SceneObject& button = *world().find("Trigger");
+  platform::Vector3 position = button.localPosition();
+  if (trigger == released) button.setLocalPosition({position.x, pressedY, position.z});
+  if (trigger == pressed) {
+    button.setLocalPosition({position.x, releasedY, position.z});
+    trigger = 0;
+  }
+  trigger = trigger + 1;
+  if (dialoguepage == 4 || dialoguepage == 8) {
+    nextbutton->object().setActive(true);
+    arrow->setActive(false);
+  }
+  getFinalGate();
+}
+
+void SprayCanStoryLine::Trigger_Off_Only() { forcedRelease(); }
+
+void SprayCanStoryLine::forcedRelease() {
+  trigger = pressed;
+  Trigger_OnOff();
+}
+
+void SprayCanStoryLine::frameTick() {
+  world().find("Trigger")->button()->setInteractable(controlEnabled({4, 8}, v2));
+  float level = world().find("Liquid")->image()->fillAmount();
+  if ((dialoguepage == 4 || dialoguepage == 5) && trigger == pressed &&
+      static_cast<double>(level) < demoLevel)
+    Trigger_OnOff();
+  platform::Vector3 surface = world().find("Liquid Collider")->localPosition();
+  liqcolpos = {surface.x, surface.y};
+  platform::ParticleEmitter* sprayEffect = world().find("Spray Effect")->particles();
+  if (trigger == pressed) {
+    pressurizedGas->setPlaybackSpeed(gasSpeedPressed);
+    if (level > emptyLevel) {
+      spray();
+      sprayEffect->setEmissionRate(sprayRate);
+    } else {
+      sprayEffect->setEmissionRate(0);
+    }
+  }
+  if (trigger == released) {
+    pressurizedGas->setPlaybackSpeed(gasSpeedReleased);
+    sprayEffect->setEmissionRate(0);
+  }
+}
+
+void SprayCanStoryLine::spray() {
+  platform::Image& liquid = *world().find("Liquid")->image();
+  liquid.setFillAmount(liquid.fillAmount() - levelStep);
+  if (liqcolpos.y > surfaceFloor) {
+    liqcolpos.y = liqcolpos.y - surfaceStep;
+    world().find("Liquid Collider")->setLocalPosition({liqcolpos.x, liqcolpos.y, 0});
+  }
+  if (volume > 0) {
+    pressure = pressure + pressureStep;
+    volume = volume - volumeStep;
+  }
+}
+
+void SprayCanStoryLine::resetBeforeStop() { forcedRelease(); }
+
+void SprayCanStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
+
+void SprayCanStoryLine::resetAfterZero() { refill(); }
+
+void SprayCanStoryLine::refill() {
+  pressure = 1;
+  volume = 35;
+  world().find("Liquid")->image()->setFillAmount(1);
+  liqcolpos.y = fullSurfaceY;
+  world().find("Liquid Collider")->setLocalPosition({liqcolpos.x, fullSurfaceY, 0});
+  // Switching the gas off and on again starts its effect afresh.
+  pressurizedGas->object().setActive(false);
+  pressurizedGas->object().setActive(true);
+}
+
+void SprayCanStoryLine::takeInitial() {
+  forcedRelease();
+  p1 = pressure;
+  v1 = volume;
+  DWfulltext = COfulltext = "";
+  SOfulltext = spray_can_texts::initialBlock(formatF2(p1), formatF2(v1));
+}
+
+void SprayCanStoryLine::takeFinal() {
+  forcedRelease();
+  computeFinalVolume();
+  SOfulltext = spray_can_texts::equationBlock(formatF2(p1), formatF2(v1), formatF2(p2)) +
+               spray_can_texts::dividedBlock(formatF2(p1), formatF2(v1), formatF2(p2)) +
+               spray_can_texts::resultLine(formatF2(v2));
+  DWfulltext = spray_can_texts::bar;
+  COfulltext = spray_can_texts::strokes;
+}

@@ -1,0 +1,17 @@
+#include "shell/loading_progress.h"
+
+void LoadingProgress::describe(platform::ComponentBuilder<LoadingProgress>& type) {
+  type.publicField("bar", &LoadingProgress::bar)
+      .publicField("Duration", &LoadingProgress::Duration)
+      .privateField("starttime", &LoadingProgress::starttime);
+}
+
+void LoadingProgress::sceneStart() {
+  starttime = world().time();
+  bar->setFillAmount(0);
+}
+
+void LoadingProgress::frameTick() {
+  float passed = world().time() - starttime;
+  bar->setFillAmount(Duration > 0 ? passed / Duration : 1);
+}

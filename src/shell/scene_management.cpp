@@ -1,0 +1,142 @@
+#include "shell/scene_management.h"
+
+#include "sound/sound_management.h"
+
+namespace {
+
+const char* const loadingScene = "Loading Scene";
+const char* const mainMenu = "Main Menu";
+const char* const storePage = "market://details?id=" GASLAWS_STORE_PACKAGE;
+
+}  // namespace
+
+struct SceneManagement::AdEvents {
+  platform::World* world = nullptr;
+  // The latest interstitial of the component, not owned: the interstitial holds this object
+  // through its handlers, and the network keeps the interstitial it is loading or showing.
+  std::weak_ptr<platform::Interstitial> interstitial;
+
+  void show() const {
+    if (auto shown = interstitial.lock(); shown && shown->isLoaded()) shown->show();
+  }
+  void log(const std::string& line) const { world->debugLog(line); }
+  void failedToLoad(const platform::AdEventArgs& args) const {
+    log("HandleOnAdFailedToLoad event received with message:" + args.message);
+  }
+  void opened() const { log("HandleAdOpened event received"); }
+  void closed() const { log("HandleAdClosed event received"); }
+  void leavingApplication() const { log("HandleAdLeavingApplication event received"); }
+};
+
+SceneManagement::SceneManagement()
+    : app_id(GASLAWS_AD_APP_ID),
+      interstitialAd_id(GASLAWS_AD_INTERSTITIAL_ID),
+      adEvents(std::make_shared<AdEvents>()) {}
+
+void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type) {
+  using S = SceneManagement;
+  type.staticField("scenename", &S::scenename)
+      .publicField("app_id", &S::app_id)
+      .publicField("interstitialAd_id", &S::interstitialAd_id)
+      .privateField("interstitial", &S::interstitialUnit)
+      .operation("SceneLoad", &S::SceneLoad)
+      .operation("SelectScientist", &S::SelectScientist)
+      .operation("MainMenu", &S::MainMenu)
+      .operation("SyringeSelected", &S::SyringeSelected)
+      .operation("SprayPaintSelected", &S::SprayPaintSelected)
+      .operation("BallSelected", &S::BallSelected)
+      .operation("AirBalloonSelected", &S::AirBalloonSelected)
+      .operation("PressureCookerSelected", &S::PressureCookerSelected)
+      .operation("RepeatLesson", &S::RepeatLesson)
+      .operation("RateUs", &S::RateUs)
+      .operation("Quit", &S::Quit)
+      .operation("RequestInterstitialAd", &S::RequestInterstitialAd)
+      .operation("ShowInterstitialAd", &S::ShowInterstitialAd);
+}
+
+void SceneManagement::sceneStart() {
+  world().ads().initialize(app_id);
+  if (world().activeSceneName() != loadingScene) return;
+  startTask(LoadSelectecScene());
+  RequestInterstitialAd();
+}
+
+platform::Task SceneManagement::LoadSelectecScene() {
+  co_await platform::waitSeconds(4);
+  // The pending scene as it is now: a navigation during the wait still counts.
+  world().loadSceneAsync(sceneAfterLoading());
+}
+
+std::string SceneManagement::sceneAfterLoading() {
+  if (scenename.empty()) {
+    world().debugLog("No scene is pending; opening \"Main Menu\"");
+    return mainMenu;
+  }
+  // The loading scene would only lead to itself again, for ever.
+  if (scenename == loadingScene || !world().sceneExists(scenename)) {
+    world().debugLog("The pending scene \"" + scenename +
+                     "\" is no scene to open after loading; opening \"Main Menu\"");
+    return mainMenu;
+  }
+  return scenename;
+}
+
+void SceneManagement::SceneLoad(std::string SceneName) { world().loadScene(SceneName); }
+
+void SceneManagement::navigate(std::string scene) {
+  scenename = std::move(scene);
+  SoundManagement::PlaySound("button");
+}
+
+void SceneManagement::SelectScientist() { navigate("Select Scientist"); }
+void SceneManagement::MainMenu() { navigate(mainMenu); }
+void SceneManagement::SyringeSelected() { navigate("Syringe Selected"); }
+void SceneManagement::SprayPaintSelected() { navigate("Spray Paint Selected"); }
+void SceneManagement::BallSelected() { navigate("Ball Selected"); }
+void SceneManagement::AirBalloonSelected() { navigate("Air Balloon Selected"); }
+void SceneManagement::PressureCookerSelected() { navigate("Pressure Cooker Selected"); }
+void SceneManagement::RepeatLesson() { navigate(world().activeSceneName()); }
+
+void SceneManagement::RateUs() {
+  SoundManagement::PlaySound("button");
+  world().openUrl(storePage);
+}
+
+void SceneManagement::Quit() { world().quit(); }
+
+void SceneManagement::RequestInterstitialAd() {
+  platform::AdNetwork& ads = world().ads();
+  interstitial = ads.createInterstitial(interstitialAd_id);
+  interstitialUnit = interstitialAd_id;
+  adEvents->world = &world();
+  adEvents->interstitial = interstitial;
+  interstitial->load(ads.buildRequest());
+  // Each handler holds the events object alone: none of them reaches into this component.
+  std::shared_ptr<const AdEvents> events = adEvents;
+  interstitial->onLoaded([events](const void*, const platform::AdEventArgs&) { events->show(); });
+  interstitial->onFailedToLoad(
+      [events](const void*, const platform::AdEventArgs& args) { events->failedToLoad(args); });
+  interstitial->onOpening(
+      [events](const void*, const platform::AdEventArgs&) { events->opened(); });
+  interstitial->onClosed([events](const void*, const platform::AdEventArgs&) { events->closed(); });
+  interstitial->onLeavingApplication(
+      [events](const void*, const platform::AdEventArgs&) { events->leavingApplication(); });
+}
+
+void SceneManagement::ShowInterstitialAd() { adEvents->show(); }
+
+void SceneManagement::HandleOnAdLoaded(const void*, const platform::AdEventArgs&) {
+  ShowInterstitialAd();
+}
+void SceneManagement::HandleOnAdFailedToLoad(const void*, const platform::AdEventArgs& args) {
+  AdEvents{&world(), {}}.failedToLoad(args);
+}
+void SceneManagement::HandleOnAdOpened(const void*, const platform::AdEventArgs&) {
+  AdEvents{&world(), {}}.opened();
+}
+void SceneManagement::HandleOnAdClosed(const void*, const platform::AdEventArgs&) {
+  AdEvents{&world(), {}}.closed();
+}
+void SceneManagement::HandleOnAdLeavingApplication(const void*, const platform::AdEventArgs&) {
+  AdEvents{&world(), {}}.leavingApplication();
+}

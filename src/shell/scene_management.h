@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+
+// Moves between the app's scenes. A navigation control makes its target the pending scene and
+// plays the "button" cue; the loading scene then opens the pending scene after a fixed 4-second
+// wait. The same component loads a scene directly, repeats the current lesson, opens the store
+// page, quits, and requests one interstitial advertisement on every visit of the loading scene.
+class SceneManagement : public platform::Component {
+ public:
+  SceneManagement();
+
+  // The pending scene, process-wide: empty at first, overwritten by every navigation operation,
+  // never cleared.
+  static inline std::string scenename;
+
+  // Initialises the ad network; on the loading scene it also starts the wait for the pending
+  // scene and requests an advertisement.
+  void sceneStart() override;
+
+  // Replaces the scene at once (at the end of the frame). No cue.
+  void SceneLoad(std::string SceneName);
+  void SelectScientist();
+  void MainMenu();
+  void SyringeSelected();
+  void SprayPaintSelected();
+  void BallSelected();
+  void AirBalloonSelected();
+  void PressureCookerSelected();
+  // Makes the active scene the pending one.
+  void RepeatLesson();
+  // Plays the "button" cue, then asks the platform to open the app's store page.
+  void RateUs();
+  void Quit();
+
+  // A new interstitial for `interstitialAd_id`, loaded with a default request, its five events
+  // subscribed afterwards.
+  void RequestInterstitialAd();
+  // Shows the latest interstitial if it has loaded.
+  void ShowInterstitialAd();
+  // The five events of the interstitial: a load shows it, the others write a debug log line.
+  void HandleOnAdLoaded(const void* sender, const platform::AdEventArgs& args);
+  void HandleOnAdFailedToLoad(const void* sender, const platform::AdEventArgs& args);
+  void HandleOnAdOpened(const void* sender, const platform::AdEventArgs& args);
+  void HandleOnAdClosed(const void* sender, const platform::AdEventArgs& args);
+  void HandleOnAdLeavingApplication(const void* sender, const platform::AdEventArgs& args);
+
+  static void describe(platform::ComponentBuilder<SceneManagement>& type);
+
+  std::string app_id;
+  std::string interstitialAd_id;
+
+ private:
+  // What the advertisement's events act on. The handlers hold it, not the component: an
+  // advertisement may answer after the scene of the component that asked for it has gone.
+  struct AdEvents;
+
+  platform::Task LoadSelectecScene();
+  // The pending scene if it is one that can follow the loading scene, "Main Menu" otherwise.
+  std::string sceneAfterLoading();
+  void navigate(std::string scene);
+
+  std::shared_ptr<platform::Interstitial> interstitial;
+  std::optional<std::string> interstitialUnit;  // reported: the unit of the latest request
+  std::shared_ptr<AdEvents> adEvents;
+};

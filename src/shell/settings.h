@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/registry.h"
+
+// Fits the options panel to the scene it is opened in, and keeps the options button unusable on
+// the loading scene.
+class Settings : public platform::Component {
+ public:
+  // "Select Scientist" shows the half panel, "Main Menu" the background alone, every other
+  // scene the full panel.
+  void Open_Settings();
+  void frameTick() override;
+
+  static void describe(platform::ComponentBuilder<Settings>& type);
+
+  platform::Image* settingsBackground = nullptr;
+  platform::SceneObject* containerFull = nullptr;
+  platform::SceneObject* containerHalf = nullptr;
+};

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "backend/offscreen.h"
+#include "engine/layout.h"
+#include "harness.h"
+
+namespace {
+
+using backend::Picture;
+using engine::Color;
+
+const Color ink{0x1E, 0x26, 0x33, 255};
+const Color panel{0xF4, 0xF1, 0xE8, 255};
+const Color orange{0xF2, 0x9E, 0x4C, 255};
+const Color grey{0xA7, 0xAF, 0xBC, 255};
+const Color yellow{0xFF, 0xD2, 0x3F, 255};
+const Color chalk{0xF4, 0xF1, 0xE8, 255};
+const Color portraitBlue{0x4E, 0xA5, 0xD9, 255};
+
+bool near(Color a, Color b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+class SyringePictures : public ::testing::Test {
+ protected:
+  // The share of an object's rect (0 to 1) whose pixels are near a colour.
+  double share(const std::string& object, Color color, int tolerance = 30) {
+    engine::Rect rect = engine::rectOf(app.object(object));
+    platform::Vector2 topLeft = canvas.viewport().toPixels({rect.left, rect.top});
+    platform::Vector2 bottomRight = canvas.viewport().toPixels({rect.right, rect.bottom});
+    int matching = 0, all = 0;
+    for (int y = static_cast<int>(topLeft.y); y < static_cast<int>(bottomRight.y); ++y)
+      for (int x = static_cast<int>(topLeft.x); x < static_cast<int>(bottomRight.x); ++x, ++all)
+        matching += near(picture.at(x, y), color, tolerance);
+    return all ? static_cast<double>(matching) / all : 0;
+  }
+
+  void draw() {
+    canvas.draw(app.world());
+    picture = canvas.picture();
+  }
+
+  int page() { return app.field("Lesson", "SyringeStoryLine", "dialoguepage"); }
+
+  // The guided walk of the driver's tests: the slider at 2 on page 4, at 3 on page 8.
+  void walkTo(int target) {
+    app.settle(400);
+    while (page() < target) {
+      if (page() == 4) app.run("slide \"Slider\" 2\nframes 1");
+      if (page() == 8) app.run("slide \"Slider\" 3\nframes 1");
+      app.run("tap \"Next Button\"\nframes 400");
+    }
+  }
+
+  AppHarness app{"Syringe Selected"};
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  Picture picture;
+};
+
+}  // namespace
+
+TEST_F(SyringePictures, ShowWhatTheLessonShowsAsItGoes) {
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  {
+    SCOPED_TRACE("page 1, the first letters typed");
+    app.run("frames 3");
+    draw();
+    std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+    EXPECT_GT(colours.size(), 200u) << "a picture, not a blank";
+    EXPECT_LT(share("Text", ink), 0.01) << "hardly any text yet";
+    EXPECT_GT(share("Next Button", grey), 0.5) << "Next cannot be used while typing: flat grey";
+    EXPECT_LT(share("Next Button", orange), 0.01);
+  }
+  {
+    SCOPED_TRACE("page 1 typed");
+    app.settle(400);
+    draw();
+    EXPECT_GT(share("Text", ink, 60), 0.02) << "the page's text in the dialogue box";
+    EXPECT_GT(share("Next Button", orange), 0.5) << "Next drawn usable";
+    EXPECT_GT(share("Skip Lesson", orange), 0.5);
+    EXPECT_EQ(share("Arrow", yellow), 0) << "the arrow is hidden";
+  }
+  {
+    SCOPED_TRACE("page 4, waiting for the slider");
+    walkTo(4);
+    draw();
+    EXPECT_EQ(share("Next Button", orange), 0) << "Next is hidden";
+    EXPECT_GT(share("Next Button", panel, 8), 0.9) << "only the dialogue box where Next was";
+    EXPECT_GT(share("Arrow", yellow), 0.15) << "the arrow points at the slider";
+  }
+  {
+    SCOPED_TRACE("page 13, the solution written");
+    walkTo(13);
+    draw();
+    EXPECT_GT(share("Line 2", chalk, 60), 0.02) << "chalk on the board";
+    EXPECT_GT(share("Yes Button", orange), 0.5);
+    EXPECT_GT(share("No Button", orange), 0.5);
+  }
+}
+
+TEST_F(SyringePictures, ShowTheFreeModeControlsUsableOrNot) {
+  app.run("frames 3\ntap \"Skip Lesson\"\nframes 2");
+  draw();
+  EXPECT_EQ(share("Portrait", portraitBlue), 0) << "the dialogue box is hidden";
+  EXPECT_GT(share("Set Initial", orange), 0.5);
+  EXPECT_GT(share("Get Final", grey), 0.5) << "Get Final waits for Set Initial and a slide";
+  EXPECT_GT(share("Reset Button", orange), 0.5);
+}
+
+TEST_F(SyringePictures, DrawingLeavesTheWorldAsItWas) {
+  app.run("frames 30");
+  auto particles = [&] {
+    std::vector<float> where;
+    for (const engine::Particle& p : app.object("Gas Particles").particlePart()->particles)
+      where.insert(where.end(), {p.position.x, p.position.y, p.velocity.x, p.velocity.y});
+    return where;
+  };
+  std::string before = stateOf(app.world(), "").dump();
+  std::vector<float> particlesBefore = particles();
+  draw();
+  draw();
+  EXPECT_EQ(stateOf(app.world(), "").dump(), before);
+  EXPECT_EQ(particles(), particlesBefore);
+  EXPECT_EQ(app.world().frameCount(), 30u);
+}
+
+TEST_F(SyringePictures, DrawsAFrameQuicklyOnceItsPicturesAreMade) {
+  app.run("frames 30");
+  auto first = std::chrono::steady_clock::now();
+  canvas.draw(app.world());  // the first frame rasterises every picture and letter
+  RecordProperty("first_frame_milliseconds",
+                 std::to_string(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - first)
+                                    .count()));
+  constexpr int frames = 20;
+  std::chrono::duration<double, std::milli> drawing{};
+  for (int i = 0; i < frames; ++i) {
+    app.run("frames 1");
+    auto start = std::chrono::steady_clock::now();
+    canvas.draw(app.world());
+    drawing += std::chrono::steady_clock::now() - start;
+  }
+  double each = drawing.count() / frames;
+  RecordProperty("milliseconds_per_frame", std::to_string(each));
+  // Far above what the machine needs (a few milliseconds): it fails only when something is
+  // made again every frame, such as a picture rasterised anew.
+  EXPECT_LT(each, 50) << "drawing redoes work that should be cached";
+}
+
+TEST_F(SyringePictures, DrawAHeldButtonAShadeDarker) {
+  app.settle(400);
+  draw();
+  double plain = share("Next Button", orange, 12);
+  canvas.draw(app.world(), &app.object("Next Button"));
+  picture = canvas.picture();
+  EXPECT_GT(plain, 0.5);
+  EXPECT_LT(share("Next Button", orange, 12), 0.05) << "held down, Next is darker";
+  EXPECT_GT(share("Next Button", Color{0xC2, 0x7E, 0x3D, 255}, 12), 0.5);
+}

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "harness.h"
+#include "lessons/pressure_cooker_story_line.h"
+#include "platform/format.h"
+
+namespace {
+
+const char* const component = "PressureCookerStoryLine";
+const char* const bothBars = "\n\n\n\n\n────  =  ─────\n\n\n──────────  =  ─────────";
+const char* const strokes = "\n\n\n\n\n\n\n\t\t\t\t\t\t\t\t\t\t───\n\t\t\t\t\t\t\t\t\t ───";
+
+nlohmann::json field(AppHarness& app, const std::string& name) {
+  return app.field("Lesson", component, name);
+}
+float number(AppHarness& app, const std::string& name) { return field(app, name).get<float>(); }
+int pageOf(AppHarness& app) { return field(app, "dialoguepage"); }
+
+bool interactable(AppHarness& app, const std::string& name) {
+  return app.object(name).buttonPart()->interactable();
+}
+int switchState(AppHarness& app) {
+  return app.object("Switcher").animatorPart()->getInteger("State");
+}
+float rate(AppHarness& app, const std::string& emitter) {
+  return app.object(emitter).particlePart()->rate;
+}
+bool boils(AppHarness& app) {
+  return app.object("Water Boiling").animatorPart()->getBool("Boiling");
+}
+bool playing(AppHarness& app, const std::string& channel) {
+  return app.object(channel).audioPart()->isPlaying();
+}
+
+// Taps Next and runs `frames` frames, enough for the next page to type out.
+void next(AppHarness& app, int frames = 400) {
+  auto lines = app.run("tap \"Next Button\"\nframes " + std::to_string(frames));
+  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
+}
+
+// Leaves `page` as the walk does. It lights the stove on low on page 5 and leaves page 7 after
+// exactly 400 heating steps (60.00 ºC, 4.60 psi); on page 9 it turns the stove to medium for 300
+// steps (90.00 ºC).
+void leave(AppHarness& app, int page) {
+  if (page == 5) app.run("tap \"Switcher\"\nframes 100");
+  if (page == 9) app.run("tap \"Switcher\"\nframes 300");
+  next(app, page == 5 || page == 6 ? 150 : 400);
+}
+
+void walkTo(AppHarness& app, int page) {
+  if (app.world().frameCount() == 0) app.settle(400);
+  while (pageOf(app) < page) leave(app, pageOf(app));
+}
+
+// Into the free experiment mode with the cooker as the scene starts it: 40 ºC, 1 psi, off.
+void skip(AppHarness& app) { app.run("frames 1\ntap \"Skip Lesson\"\nframes 1"); }
+
+// Taps the stove switch and waits out its animation's transition.
+std::vector<nlohmann::json> tapSwitch(AppHarness& app) {
+  return app.run("tap \"Switcher\"\nframes 20");
+}
+
+}  // namespace
+
+TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
+  AppHarness app("Pressure Cooker Selected");
+  std::vector<std::string> pages;
+  app.settle(400);
+  pages.push_back(app.text("Text"));
+  for (int page = 2; page <= 14; ++page) {
+    walkTo(app, page);
+    pages.push_back(app.text("Text"));
+  }
+  const std::vector<std::string> expected{
+      "GayLussacs' Law states that the pressure of a given mass of gas, varies directly with the "
+      "absolute temperature at a constant volume.",
+      "The formula for GayLussacs' Law is P₁ / T₁ = P₂ / T₂\nwhere P = Pressure and T = "
+      "Temperature.",
+      "It is extremely important to remember that absolute temperatures are measured in kelvin "
+      "not celcius or fahrenheit.",
+      "Now, let's try this pressure cooker we have here.",
+      "Tap this switcher to control the pressure cooker's temperature.",
+      "Notice that, as you increase the temperature, the pressure also increases which causes the "
+      "water to vaporize, producing a steam.",
+      "The longer the pressure cooker is sealed, the higher pressure it gets, which makes the "
+      "water boil quicker than its regular boiling point.",
+      "Now, let's say that;\nA pressure cooker has a pressure of 4.60 psi at 60.00 ºC temperature. "
+      "What would be the final pressure if you change the temperature?",
+      "Now, try to change the temperature and find out what is the final pressure.",
+      "The temperature increased up to 90.00ºC which is 363.15 K in kelvin. And we'll just "
+      "substitute the values from the formula.",
+      "To get the final pressure, we need to multiply both sides by 363.15 K.",
+      "And we'll get 5.01 psi as the final pressure.",
+      "Now we found out that a pressure cooker has 4.60 psi pressure at 333.15 K temperature. And "
+      "pressure would increase up to 5.01 psi if temperature increases up to 363.15 K.",
+      "Now, do you wish to continue this experiment?"};
+  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(app.text("Line 1"),
+            "P₁ = 4.60 psi\nT₁ = 333.15 K\n"
+            "T₂ = 363.15 K\n\n4.60 psi          P₂\n333.15 K          363.15 K\n\n"
+            "( 363.15 K )( 4.60 psi )          ( P₂ )( 363.15 K )\n"
+            "          333.15 K                    363.15 K"
+            "\n\n               P₂ = 5.01 psi");
+  EXPECT_EQ(app.text("Line 2"), bothBars);
+  EXPECT_EQ(app.text("Line 3"), strokes);
+  EXPECT_TRUE(app.visible("Yes Or No"));
+  EXPECT_TRUE(field(app, "isPause"));  // frozen since page 9 was left
+  auto lines = app.run("tap \"Next Button\"");
+  ASSERT_EQ(events(lines, "ignored").size(), 1u);
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "covered by Yes Or No");
+}
+
+TEST(PressureCooker, NextWaitsOnPageFiveForTheFirstTapOfTheSwitch) {
+  AppHarness app("Pressure Cooker Selected");
+  walkTo(app, 5);
+  EXPECT_FALSE(app.visible("Next Button"));
+  EXPECT_EQ(switchState(app), 4);  // the prompt, set as page 4 was left
+  EXPECT_EQ(app.object("Switcher").animatorPart()->state(), "Prompt");
+  auto lines = app.run("tap \"Next Button\"");
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "no such active object");
+
+  lines = app.run("tap \"Switcher\"");
+  EXPECT_TRUE(events(lines, "ignored").empty());
+  EXPECT_TRUE(app.visible("Next Button"));
+  EXPECT_EQ(switchState(app), 1);  // low
+  // The switch cannot be tapped while its animation changes state.
+  app.run("frames 2");
+  EXPECT_FALSE(interactable(app, "Switcher"));
+  lines = app.run("tap \"Switcher\"");
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
+  app.run("wait 0.35");
+  EXPECT_TRUE(interactable(app, "Switcher"));
+}
+
+TEST(PressureCooker, SwitchIsUsableOnPagesFiveAndNineOnly) {
+  AppHarness app("Pressure Cooker Selected");
+  std::vector<int> usable;
+  app.settle(400);
+  for (int page = 1; page <= 14; ++page) {
+    walkTo(app, page);
+    app.run("frames 1");
+    if (interactable(app, "Switcher")) usable.push_back(page);
+  }
+  EXPECT_EQ(usable, (std::vector<int>{5, 9}));
+}
+
+TEST(PressureCooker, PageNineShowsNextOnlyWhileTheWholeKelvinDiffersFromT1) {
+  AppHarness app("Pressure Cooker Selected");
+  walkTo(app, 9);
+  EXPECT_NEAR(number(app, "t1"), 60 + 273.15f, 1e-3);
+  app.run("frames 100");
+  EXPECT_FALSE(app.visible("Next Button"));  // frozen at T₁
+  EXPECT_TRUE(field(app, "isPause"));
+
+  app.run("tap \"Switcher\"\nframes 1");  // medium: 60.1 ºC, 333.25 K, still 333
+  EXPECT_FALSE(app.visible("Next Button"));
+  app.run("frames 3");  // 60.4 ºC, 333.55 K: 334
+  EXPECT_TRUE(app.visible("Next Button"));
+
+  app.run("frames 16");
+  tapSwitch(app);                           // high, up to 65 ºC
+  app.run("tap \"Switcher\"\nframes 100");  // off, back down to 60 ºC
+  EXPECT_NEAR(number(app, "temperature"), 60, 0.01);
+  EXPECT_FALSE(app.visible("Next Button"));
+}
+
+TEST(PressureCooker, LeavingPageNineBelowT1TakesTheDecreasingWordings) {
+  AppHarness app("Pressure Cooker Selected");
+  walkTo(app, 9);
+  tapSwitch(app);                           // medium
+  tapSwitch(app);                           // high
+  app.run("tap \"Switcher\"\nframes 300");  // off: about 50 ºC
+  ASSERT_TRUE(app.visible("Next Button"));
+  float celsius = number(app, "temperature");
+  next(app);
+  std::string t1 = platform::formatF2(number(app, "t1"));
+  std::string t2 = platform::formatF2(number(app, "t2"));
+  std::string p1 = platform::formatF2(number(app, "p1"));
+  std::string p2 = platform::formatF2(number(app, "p2"));
+  ASSERT_LT(number(app, "t2"), number(app, "t1"));
+  EXPECT_EQ(app.text("Text"), "The temperature decreased down to " + platform::formatF2(celsius) +
+                                  "ºC which is " + t2 +
+                                  " K in kelvin. And we'll just substitute the values from the "
+                                  "formula.");
+  walkTo(app, 13);
+  EXPECT_EQ(app.text("Text"), "Now we found out that a pressure cooker has " + p1 +
+                                  " psi pressure at " + t1 +
+                                  " K temperature. And pressure would decrease down to " + p2 +
+                                  " psi if temperature decreases down to " + t2 + " K.");
+}
+
+TEST(PressureCooker, FourTapsGoLowMediumHighOffAndEachClicks) {
+  struct Tap {
+    int switchState;
+    float fireY;
+    int state;
+  };
+  AppHarness app("Pressure Cooker Selected");
+  skip(app);
+  float fireX = app.object("Fire").localPosition().x;
+  int tap = 0;
+  for (Tap t : {Tap{1, -45, 2}, Tap{2, -41, 3}, Tap{3, -37, 4}, Tap{0, -58, 1}, Tap{1, -45, 2}}) {
+    ++tap;
+    auto lines = tapSwitch(app);
+    EXPECT_TRUE(events(lines, "ignored").empty()) << "tap " << tap;
+    auto plays = events(lines, "play");
+    ASSERT_FALSE(plays.empty()) << "tap " << tap;
+    EXPECT_EQ(plays[0]["channel"], "Switcher Click");
+    EXPECT_EQ(plays[0]["clip"], "Sounds/SwitchClick");
+    EXPECT_EQ(switchState(app), t.switchState) << "tap " << tap;
+    platform::Vector3 fire = app.object("Fire").localPosition();
+    EXPECT_EQ(fire.x, fireX);
+    EXPECT_EQ(fire.y, t.fireY) << "tap " << tap;
+    EXPECT_EQ(field(app, "state"), t.state) << "tap " << tap;
+  }
+}
+
+TEST(PressureCooker, HeatingStopsAbove120AndCoolingJustAtOrBelow40) {
+  struct Setting {
+    const char* name;
+    int taps;  // from off
+    float step;
+    bool pressureStaysUp;
+  };
+  for (Setting s : {Setting{"low", 1, 0.05f, false}, Setting{"medium", 2, 0.1f, false},
+                    Setting{"high", 3, 0.15f, true}}) {
+    SCOPED_TRACE(s.name);
+    AppHarness app("Pressure Cooker Selected");
+    skip(app);
+    for (int k = 0; k < s.taps; ++k) tapSwitch(app);
+    app.run("frames 3000");
+    float hot = number(app, "temperature");
+    EXPECT_GT(hot, 120);
+    EXPECT_LE(hot, 120 + s.step + 1e-4f);
+    EXPECT_EQ(app.text("Temperature Guide"), "120 ºC");
+    EXPECT_EQ(rate(app, "Steam"), 600);
+    EXPECT_EQ(rate(app, "Steam Leak"), 50);
+    EXPECT_TRUE(boils(app));
+    EXPECT_TRUE(playing(app, "Boiling"));
+    EXPECT_TRUE(playing(app, "On Fire"));
+
+    for (int k = s.taps; k < 3; ++k) tapSwitch(app);  // on through the hotter settings: no step
+    EXPECT_EQ(number(app, "temperature"), hot);
+    auto lines = app.run("tap \"Switcher\"\nframes 1");  // off: the first cooling step
+    EXPECT_EQ(number(app, "temperature"), hot - 0.05f);
+    auto stops = events(lines, "stop");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0]["channel"], "On Fire");
+
+    // The water boils down to 100 ºC and stops with the first value below it.
+    while (number(app, "temperature") >= 100) {
+      EXPECT_TRUE(boils(app));
+      app.run("frames 1");
+    }
+    EXPECT_FALSE(boils(app));
+    EXPECT_FALSE(playing(app, "Boiling"));
+
+    app.run("frames 2000");
+    float cold = number(app, "temperature");
+    EXPECT_LE(cold, 40);
+    EXPECT_GT(cold, 40 - 0.05f - 1e-4f);
+    EXPECT_EQ(app.text("Temperature Guide"), "40 ºC");
+    EXPECT_EQ(rate(app, "Steam"), 0);
+    EXPECT_EQ(rate(app, "Steam Leak"), 0);
+    float pressure = number(app, "pressure");
+    if (s.pressureStaysUp) {
+      EXPECT_GT(pressure, 1 + 0.3f);
+    } else {
+      EXPECT_NEAR(pressure, 1, 0.009f);
+    }
+  }
+}
+
+TEST(PressureCooker, TemperatureGuideShowsTheNearestWholeDegree) {
+  AppHarness app("Pressure Cooker Selected");
+  skip(app);
+  EXPECT_EQ(app.text("Temperature Guide"), "40 ºC");
+  app.run("tap \"Switcher\"\nframes 7");  // low: 40.35 ºC
+  EXPECT_EQ(app.text("Temperature Guide"), "40 ºC");
+  app.run("frames 6");  // 40.65 ºC
+  EXPECT_EQ(app.text("Temperature Guide"), "41 ºC");
+}
+
+TEST(PressureCooker, SteamBandsIncludeTheirLowerLimitsAnd120) {
+  struct Case {
+    float temperature;
+    std::optional<pressure_cooker::SteamRates> rates;
+  };
+  using R = pressure_cooker::SteamRates;
+  for (Case c :
+       {Case{39.99f, std::nullopt}, Case{40, R{0, 0}}, Case{49.99f, R{0, 0}}, Case{50, R{50, 0}},
+        Case{69.99f, R{50, 0}}, Case{70, R{100, 5}}, Case{89.99f, R{100, 5}}, Case{90, R{600, 50}},
+        Case{120, R{600, 50}}, Case{120.01f, std::nullopt}}) {
+    auto rates = pressure_cooker::steamBand(c.temperature);
+    ASSERT_EQ(rates.has_value(), c.rates.has_value()) << c.temperature;
+    if (!rates) continue;
+    EXPECT_EQ(rates->steam, c.rates->steam) << c.temperature;
+    EXPECT_EQ(rates->leak, c.rates->leak) << c.temperature;
+  }
+}
+
+TEST(PressureCooker, WholeKelvinComparisonRoundsHalvesToEven) {
+  struct Case {
+    float kelvin;  // the cooker's temperature, made exactly representable below
+    float t1;
+    bool differs;
+  };
+  for (Case c : {Case{313.15f, 313.15f, false}, Case{313.49f, 313.15f, false},
+                 Case{313.51f, 313.15f, true}, Case{312.5f, 312, false},  // 312.5 goes to 312
+                 Case{313.5f, 313, true},                                 // 313.5 goes to 314
+                 Case{312.6f, 313.4f, false}}) {
+    float celsius = c.kelvin - 273.15f;
+    ASSERT_EQ(celsius + 273.15f, c.kelvin);
+    EXPECT_EQ(pressure_cooker::differsInWholeKelvin(celsius, c.t1), c.differs) << c.kelvin;
+  }
+}
+
+TEST(PressureCooker, SkipOnPageOneLeavesTheSwitchReadyInTheFreeMode) {
+  AppHarness app("Pressure Cooker Selected");
+  app.run("frames 3");
+  auto lines = app.run("tap \"Skip Lesson\"");
+  EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
+  EXPECT_EQ(pageOf(app), 14);
+  EXPECT_FALSE(app.visible("Dialogue Box"));
+  EXPECT_EQ(app.text("Text"), "");
+  EXPECT_TRUE(app.visible("Experiment Controls"));
+  EXPECT_TRUE(interactable(app, "Set Initial"));
+  EXPECT_FALSE(interactable(app, "Get Final"));
+  // The prompt of page 4 was never set; the switch works at once.
+  EXPECT_EQ(switchState(app), 0);
+  EXPECT_EQ(app.object("Switcher").animatorPart()->state(), "Off");
+  app.run("frames 1");
+  EXPECT_TRUE(interactable(app, "Switcher"));
+  app.run("frames 100");
+  EXPECT_EQ(app.text("Text"), "");  // the continue question is never typed
+}
+
+TEST(PressureCooker, FreeModeSolvesTheExampleAndResetLetsTheCookerHeatOn) {
+  AppHarness app("Pressure Cooker Selected");
+  skip(app);
+  app.run("tap \"Set Initial\"\nframes 60");
+  EXPECT_EQ(app.text("Line 1"), "P₁ = 1.00 psi\nT₁ = 313.15 K\n");
+  EXPECT_TRUE(field(app, "isPause"));
+  EXPECT_FALSE(interactable(app, "Get Final"));
+
+  app.run("tap \"Switcher\"");  // low; releases the simulation
+  EXPECT_FALSE(field(app, "isPause"));
+  EXPECT_TRUE(interactable(app, "Get Final"));
+  app.run("frames 1200");  // 100 ºC
+  app.run("tap \"Get Final\"\nframes 400");
+  EXPECT_EQ(app.text("Line 1"),
+            "P₁ = 1.00 psi\nT₁ = 313.15 K\n"
+            "T₂ = 373.15 K\n\n1.00 psi          P₂\n313.15 K          373.15 K\n\n"
+            "( 373.15 K )( 1.00 psi )          ( P₂ )( 373.15 K )\n"
+            "          313.15 K                    373.15 K"
+            "\n\nP₂ = 1.19 psi");
+  EXPECT_EQ(app.text("Line 2"), bothBars);
+  EXPECT_EQ(app.text("Line 3"), strokes);
+
+  // Solved: the simulation is frozen and the switch locked until Reset.
+  float solved = number(app, "temperature");
+  app.run("frames 60");
+  EXPECT_EQ(number(app, "temperature"), solved);
+  EXPECT_FALSE(interactable(app, "Switcher"));
+  auto lines = app.run("tap \"Switcher\"");
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
+
+  lines = app.run("tap \"Reset Button\"\nframes 10");
+  EXPECT_EQ(events(lines, "sound").size(), 1u);
+  for (const char* line : {"Line 1", "Line 2", "Line 3"}) EXPECT_EQ(app.text(line), "");
+  for (const char* value : {"p1", "t1", "p2", "t2"}) EXPECT_EQ(field(app, value), 0) << value;
+  EXPECT_FALSE(field(app, "isPause"));
+  EXPECT_NEAR(number(app, "temperature"), solved + 10 * 0.05f, 1e-3);  // heats on from there
+  EXPECT_TRUE(interactable(app, "Switcher"));
+  EXPECT_TRUE(interactable(app, "Set Initial"));
+  app.run("tap \"Switcher\"\nframes 1");  // before Set Initial: no Get Final
+  EXPECT_FALSE(interactable(app, "Get Final"));
+}
+
+TEST(PressureCooker, StoveSoundsFollowTheEffectsVolume) {
+  AppHarness app("Pressure Cooker Selected");
+  skip(app);
+  auto lines = app.run("tap \"Switcher\"\nframes 30");
+  auto plays = events(lines, "play");
+  ASSERT_EQ(plays.size(), 2u);  // the click, then the burner once, looping
+  EXPECT_EQ(plays[1]["channel"], "On Fire");
+  EXPECT_EQ(plays[1]["clip"], "Sounds/Burner");
+  for (const char* channel : {"On Fire", "Boiling", "Switcher Click"})
+    EXPECT_EQ(app.object(channel).audioPart()->volume(), 1) << channel;
+  app.object("Effects Toggle").togglePart()->on = false;
+  app.run("frames 2");
+  for (const char* channel : {"On Fire", "Boiling", "Switcher Click"})
+    EXPECT_EQ(app.object(channel).audioPart()->volume(), 0) << channel;
+}
