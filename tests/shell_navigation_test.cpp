@@ -250,7 +250,7 @@ TEST(ShellNavigation, WalkFromTheMenuThroughEachLawToTheSyringeLessonAndBack) {
   ShellApp app("Main Menu");
   app.run("frames 2");
 
-  auto lines = app.run("tap \"Start Button\"");
+  auto lines = app.run("tap \"Start Button\"\nframes 1");  // the load comes at the frame's end
   EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
   EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Loading Scene"});
   app.run("frames 1");
@@ -278,7 +278,7 @@ TEST(ShellNavigation, WalkFromTheMenuThroughEachLawToTheSyringeLessonAndBack) {
     for (const auto& [_, other] : laws) EXPECT_EQ(app.visible(other), other == group) << card;
   }
 
-  lines = app.run("tap \"Syringe Button\"");
+  lines = app.run("tap \"Syringe Button\"\nframes 1");  // the load comes at the frame's end
   EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
   EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Loading Scene"});
   EXPECT_EQ(SceneManagement::scenename, "Syringe Selected");
@@ -290,7 +290,7 @@ TEST(ShellNavigation, WalkFromTheMenuThroughEachLawToTheSyringeLessonAndBack) {
   // The lesson runs on; repeating it brings it back from its own scene start.
   app.run("frames 400\ntap \"Next Button\"\nframes 200");
   EXPECT_EQ(app.component<StoryLine>("Lesson", "SyringeStoryLine").dialoguepage, 2);
-  lines = app.run("tap \"Repeat Button\"");
+  lines = app.run("tap \"Repeat Button\"\nframes 1");  // the load comes at the frame's end
   EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
   EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Loading Scene"});
   EXPECT_EQ(SceneManagement::scenename, "Syringe Selected");
@@ -300,8 +300,9 @@ TEST(ShellNavigation, WalkFromTheMenuThroughEachLawToTheSyringeLessonAndBack) {
   EXPECT_EQ(app.component<StoryLine>("Lesson", "SyringeStoryLine").dialoguepage, 1);
   EXPECT_EQ(platform::decodeUtf8(app.text("Text")).size(), 1u);
 
-  lines = app.run("frames 2\ntap \"Main Menu Button\"");
+  lines = app.run("frames 2\ntap \"Main Menu Button\"\nframes 1");
   EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
+  EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Loading Scene"});
   secondsUntilSceneChanges(app);
   EXPECT_EQ(app.sceneName(), "Main Menu");
 

@@ -63,7 +63,7 @@ std::optional<std::string> lessonInvariant(const engine::World& world,
 
 std::optional<std::string> brokenInvariant(const engine::World& world) {
   std::optional<std::string> broken;
-  std::map<std::string, int> live;
+  std::map<std::string, std::vector<std::string>> live;
   world.forEachObject([&](engine::Object& o) {
     if (broken) return;
     if (!finite(o.localPosition()) || !finite(o.localScale()))
@@ -77,7 +77,8 @@ std::optional<std::string> brokenInvariant(const engine::World& world) {
       broken = o.path() + ": its particle speed or rate is not finite";
     if (broken || o.destroyed()) return;
     for (const engine::ComponentSlot& slot : o.components()) {
-      if (o.activeInHierarchy()) ++live[slot.info->name];
+      // Live: started and not going. A scene just loaded has not started its copies yet.
+      if (o.activeInHierarchy() && slot.started) live[slot.info->name].push_back(o.path());
       for (const platform::FieldInfo& field : slot.info->fields) {
         platform::FieldValue value = field.get(*slot.component);
         if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f))
@@ -89,10 +90,15 @@ std::optional<std::string> brokenInvariant(const engine::World& world) {
     }
   });
   if (broken) return broken;
-  if (live["SoundManagement"] != 1)
-    return std::to_string(live["SoundManagement"]) + " live sound managers, not one";
-  if (live.contains("Settings") && live["Settings"] != 1)
-    return std::to_string(live["Settings"]) + " live options panels, not one";
+  auto one = [&](const char* type, const char* what) -> std::optional<std::string> {
+    const std::vector<std::string>& paths = live[type];
+    if (paths.size() == 1) return std::nullopt;
+    std::string list;
+    for (const std::string& path : paths) list += (list.empty() ? ": " : ", ") + path;
+    return std::to_string(paths.size()) + " live " + what + ", not one" + list;
+  };
+  if (auto broken = one("SoundManagement", "sound managers")) return broken;
+  if (auto broken = one("Settings", "options panels")) return broken;
   if (!world.tasksBelongToLiveComponents()) return "a timed task outlives its component";
   return std::nullopt;
 }

@@ -10,6 +10,20 @@
 namespace engine {
 namespace {
 
+// Input is the first step of the coming frame: what it asks of the scene (a load, an overlay)
+// happens at that frame's end, never while the control that asked is still being handled.
+class InputStep {
+ public:
+  explicit InputStep(bool& inFrame) : inFrame_(inFrame), was_(inFrame) { inFrame_ = true; }
+  ~InputStep() { inFrame_ = was_; }
+  InputStep(const InputStep&) = delete;
+  InputStep& operator=(const InputStep&) = delete;
+
+ private:
+  bool& inFrame_;
+  bool was_;
+};
+
 void walk(Object& object, const std::function<void(Object&)>& visit) {
   visit(object);
   // Children may be added while walking (never removed: removal waits for the end of the frame).
@@ -334,6 +348,7 @@ std::optional<std::string> World::reachable(Object& object) const {
 
 std::optional<std::string> World::tap(Object& object) {
   if (auto reason = reachable(object)) return reason;
+  InputStep step(inFrame_);
   if (ButtonPart* button = object.buttonPart()) {
     if (!button->interactable()) return "not interactable";
     auto bindings = button->onClick;  // a binding may load a scene or change the list
@@ -352,6 +367,7 @@ std::optional<std::string> World::tap(Object& object) {
 
 std::optional<std::string> World::slide(Object& object, float value) {
   if (auto reason = reachable(object)) return reason;
+  InputStep step(inFrame_);
   SliderPart* slider = object.sliderPart();
   if (!slider) return "no slider";
   if (!slider->interactable()) return "not interactable";
