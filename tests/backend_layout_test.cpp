@@ -47,7 +47,9 @@ TEST(TextLayout, BreaksLinesAsTheTextAsks) {
   const std::vector<Case> cases{
       {"line breaks, blank lines kept", "ab\n\ncd\n", {}, {"ab@0", "", "cd@0", ""}},
       {"no wrap: one long line", "aaa bbb ccc", {}, {"aaa bbb ccc@0"}},
-      {"wrap between words, spaces at the break dropped", "aaa bbb  ccc", {75, 0},
+      {"wrap between words, spaces at the break dropped",
+       "aaa bbb  ccc",
+       {75, 0},
        {"aaa bbb@0", "ccc@0"}},
       {"a word exactly at the width fits", "aaaa bbbb", {40, 0}, {"aaaa@0", "bbbb@0"}},
       {"a word wider than the line is broken", "abcdefgh", {30, 0}, {"abc@0", "def@0", "gh@0"}},
@@ -76,8 +78,8 @@ TEST(Viewport, LetterboxesTheCanvasAndMapsPointsBothWays) {
     int width, height;
     float scale, left, top;
   };
-  for (Case c : {Case{1920, 1080, 1, 0, 0}, Case{3840, 2160, 2, 0, 0}, Case{1000, 1000, 1000 / 1920.0f,
-                 0, (1000 - 1080 * 1000 / 1920.0f) / 2},
+  for (Case c : {Case{1920, 1080, 1, 0, 0}, Case{3840, 2160, 2, 0, 0},
+                 Case{1000, 1000, 1000 / 1920.0f, 0, (1000 - 1080 * 1000 / 1920.0f) / 2},
                  Case{2400, 1080, 1, 240, 0}}) {
     backend::Viewport view = backend::Viewport::fit(c.width, c.height);
     EXPECT_FLOAT_EQ(view.scale, c.scale) << c.width << "x" << c.height;
@@ -87,8 +89,8 @@ TEST(Viewport, LetterboxesTheCanvasAndMapsPointsBothWays) {
     platform::Vector2 corner = view.toPixels({-960, 540});
     EXPECT_NEAR(corner.x, c.left, 1e-3);
     EXPECT_NEAR(corner.y, c.top, 1e-3);
-    platform::Vector2 back = view.toCanvas(view.toPixels({300, -200}).x - 0.5f,
-                                           view.toPixels({300, -200}).y - 0.5f);
+    platform::Vector2 back =
+        view.toCanvas(view.toPixels({300, -200}).x - 0.5f, view.toPixels({300, -200}).y - 0.5f);
     EXPECT_NEAR(back.x, 300, 1e-3);
     EXPECT_NEAR(back.y, -200, 1e-3);
   }
@@ -99,7 +101,6 @@ TEST(Pointer, TakesTheValueWithTheFewestDecimalsInThePixel) {
     float low, high, simplest;
   };
   for (Case c : {Case{1.9955f, 2.0045f, 2}, Case{2.6255f, 2.6345f, 2.63f}, Case{0.2f, 0.9f, 0.5f},
-                 Case{-0.004f, 0.004f, 0}, Case{3.1401f, 3.1404f, 3.1402f},
-                 Case{2.5f, 2.5f, 2.5f}})
+                 Case{-0.004f, 0.004f, 0}, Case{3.1401f, 3.1404f, 3.1402f}, Case{2.5f, 2.5f, 2.5f}})
     EXPECT_FLOAT_EQ(backend::simplestWithin(c.low, c.high), c.simplest) << c.low << ".." << c.high;
 }

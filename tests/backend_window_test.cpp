@@ -89,8 +89,8 @@ class SyringeWindow : public ::testing::Test {
     const engine::SliderPart& part = *slider.sliderPart();
     engine::Rect track = engine::rectOf(slider);
     auto valueAt = [&](float x) {
-      return part.minimum + (x - track.left) / (track.right - track.left) *
-                                (part.maximum - part.minimum);
+      return part.minimum +
+             (x - track.left) / (track.right - track.left) * (part.maximum - part.minimum);
     };
     SDL_Point from = window->windowPoint(engine::rectOf(app.object("Plunger")).centre());
     platform::Vector2 grabbed = window->canvasPoint(from.x, from.y);

@@ -46,7 +46,7 @@ json& at(json& scene, std::initializer_list<const char*> names) {
     if (found) list = &found->at("children");
     found = nullptr;
     for (json& o : *list)
-      if (o.at("name") == name) found = &o;
+      if (o.value("name", "") == name) found = &o;
     if (!found) throw std::runtime_error(std::string("fixture has no ") + name);
   }
   return *found;
@@ -96,8 +96,8 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
        "Canvas/Volume Text and Value: SyringeStoryLine expects this object to have a text"},
       {"dangling reference", [](json& s) { lesson(s)["arrow"] = "Canvas/Pointer"; },
        "Lesson: SyringeStoryLine.arrow refers to no object: \"Canvas/Pointer\""},
-      {"reference lacking the part", [](json& s) { lesson(s)["nextbutton"] = "Canvas/Title"; },
-       "Lesson: SyringeStoryLine.nextbutton: \"Canvas/Title\" has no button"},
+      {"reference lacking the part", [](json& s) { lesson(s)["nextbutton"] = "Title"; },
+       "Lesson: SyringeStoryLine.nextbutton: \"Title\" has no button"},
       {"wrong field type", [](json& s) { lesson(s)["dialoguebox"] = 3; },
        "Lesson: SyringeStoryLine.dialoguebox must be an object path"},
       {"unknown field", [](json& s) { lesson(s)["speed"] = 1; },
@@ -135,24 +135,25 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
        "Canvas/Background: image \"sprite\": no picture at resource path \"Art/Nowhere\""},
       {"missing clip",
        [](json& s) {
-         at(s, {"Sound Manager", "BGM"})["audio"]["clip"] = "Sounds/None";
+         at(s, {"Canvas"})["children"].push_back(
+             {{"name", "Speaker"}, {"audio", {{"clip", "Sounds/None"}}}});
        },
-       "Sound Manager/BGM: audio \"clip\": no sound at resource path \"Sounds/None\""},
+       "Canvas/Speaker: audio \"clip\": no sound at resource path \"Sounds/None\""},
       {"value of the wrong type",
        [](json& s) {
-         at(s, {"Canvas", "Title"})["text"]["size"] = "big";
+         at(s, {"Canvas", "Volume Text and Value"})["text"]["size"] = "big";
        },
-       "Canvas/Title: text \"size\" must be a number"},
+       "Canvas/Volume Text and Value: text \"size\" must be a number"},
       {"unknown key",
        [](json& s) {
-         at(s, {"Canvas", "Title"})["colour"] = "#FFFFFF";
+         at(s, {"Canvas", "Volume Text and Value"})["colour"] = "#FFFFFF";
        },
-       "Canvas/Title: unknown key \"colour\" in the object"},
+       "Canvas/Volume Text and Value: unknown key \"colour\" in the object"},
       {"duplicate sibling names",
        [](json& s) {
-         at(s, {"Canvas"})["children"].push_back({{"name", "Title"}});
+         at(s, {"Canvas"})["children"].push_back({{"name", "Arrow"}});
        },
-       "Canvas/Title: two objects with this path; sibling names must differ"},
+       "Canvas/Arrow: two objects with this path; sibling names must differ"},
       {"prefab that does not exist",
        [](json& s) {
          at(s, {"Canvas"})["children"].push_back({{"prefab", "Nothing"}});

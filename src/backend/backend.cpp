@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -34,16 +35,19 @@ int runWindow(engine::World& world, engine::ResourceStore& resources, const Fram
     return 1;
   }
   Window& window = *std::get<std::unique_ptr<Window>>(opened);
-  // A frame's time is the time the last one took, but never more than this: after a stall the
-  // animations and the lesson carry on where they were instead of jumping ahead.
+  // The lessons type a character a frame, so frames come at most 60 times a second whatever the
+  // screen's refresh. A frame's time is the time the last one took, but never more than a
+  // twentieth of a second: after a stall the lesson carries on where it was.
+  constexpr double shortestFrame = 1.0 / 60;
   constexpr double longestFrame = 1.0 / 20;
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  double seconds = 1.0 / 60;
+  double seconds = shortestFrame;
   while (window.step(static_cast<float>(seconds), hooks)) {
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
+    if (spent < shortestFrame) SDL_Delay(static_cast<Uint32>((shortestFrame - spent) * 1000));
     Uint64 now = SDL_GetPerformanceCounter();
-    seconds = std::min(static_cast<double>(now - last) /
-                           static_cast<double>(SDL_GetPerformanceFrequency()),
-                       longestFrame);
+    seconds = std::min(static_cast<double>(now - last) / ticks, longestFrame);
     last = now;
   }
   return 0;

@@ -10,10 +10,10 @@
 
 namespace backend {
 
-// Hooks of the app around each frame of the window's loop.
+// Hooks of the app around each frame of the window's loop. What an advertisement on show may
+// be tapped is the world's own rule (World::covered), in the window as in the driver.
 struct FrameHooks {
-  std::function<void()> beforeInput;   // main-thread work queued from other threads
-  std::function<bool()> overlayShown;  // an advertisement covers the scene
+  std::function<void()> beforeInput;  // main-thread work queued from other threads
 };
 
 // Whether a window can be opened here (a display is reachable).

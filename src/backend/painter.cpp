@@ -58,14 +58,13 @@ std::string roundedBox(int width, int height, engine::Color fill, float outline)
   float w = static_cast<float>(width), h = static_cast<float>(height);
   float radius = std::min(w, h) * 0.25f;
   float inset = outline / 2;
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " +
-         number(h) + "\"><rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
-         number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" +
-         number(radius) + "\" fill=\"" + hex(fill) + "\" stroke=\"#1E2633\" stroke-width=\"" +
-         number(outline) + "\"/><rect x=\"" + number(radius * 0.6f) + "\" y=\"" +
-         number(outline * 2) + "\" width=\"" + number(w - radius * 1.2f) + "\" height=\"" +
-         number(h * 0.16f) + "\" rx=\"" + number(h * 0.08f) +
-         "\" fill=\"#FFFFFF\" fill-opacity=\"0.28\"/></svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
+         "\"><rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
+         number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" + number(radius) +
+         "\" fill=\"" + hex(fill) + "\" stroke=\"#1E2633\" stroke-width=\"" + number(outline) +
+         "\"/><rect x=\"" + number(radius * 0.6f) + "\" y=\"" + number(outline * 2) +
+         "\" width=\"" + number(w - radius * 1.2f) + "\" height=\"" + number(h * 0.16f) +
+         "\" rx=\"" + number(h * 0.08f) + "\" fill=\"#FFFFFF\" fill-opacity=\"0.28\"/></svg>";
 }
 
 std::string switchDrawing(int width, int height, bool on, float outline) {
@@ -73,9 +72,9 @@ std::string switchDrawing(int width, int height, bool on, float outline) {
   float knob = h / 2 - outline * 1.5f;
   std::string track = on ? "#F29E4C" : "#A7AFBC";
   float knobX = on ? w - h / 2 : h / 2;
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " +
-         number(h) + "\"><rect x=\"" + number(outline / 2) + "\" y=\"" + number(outline / 2) +
-         "\" width=\"" + number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" +
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
+         "\"><rect x=\"" + number(outline / 2) + "\" y=\"" + number(outline / 2) + "\" width=\"" +
+         number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" +
          number(h / 2 - outline / 2) + "\" fill=\"" + track +
          "\" stroke=\"#1E2633\" stroke-width=\"" + number(outline) + "\"/><circle cx=\"" +
          number(knobX) + "\" cy=\"" + number(h / 2) + "\" r=\"" + number(knob) +
@@ -175,8 +174,8 @@ void Painter::drawImage(const engine::Object& object, const engine::ImagePart& i
   bool filled = image.fillMethod != engine::FillMethod::None && image.fill < 1;
   if (filled && image.fill <= 0) return;
   Look look = context.disabled ? Look::Disabled : Look::Plain;
-  engine::Color color = pressed && object.buttonPart() ? shade(image.color, pressedShade)
-                                                       : image.color;
+  engine::Color color =
+      pressed && object.buttonPart() ? shade(image.color, pressedShade) : image.color;
   if (filled) {
     SDL_Rect part = to;
     if (image.fillMethod == engine::FillMethod::Horizontal) {
@@ -227,8 +226,8 @@ void Painter::drawPlainButton(SDL_Rect to, const Context& context, bool pressed)
 void Painter::drawSwitch(const engine::TogglePart& toggle, SDL_FRect box, const Context& context) {
   float height = std::min(box.h, box.w / 1.8f);
   float width = height * 1.8f;
-  SDL_Rect to = snap(SDL_FRect{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width,
-                               height});
+  SDL_Rect to =
+      snap(SDL_FRect{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width, height});
   if (to.w <= 0 || to.h <= 0) return;
   float outline = std::max(1.0f, 4 * viewport_.scale);
   const Raster* raster =
@@ -244,14 +243,13 @@ void Painter::drawTrack(const engine::SliderPart& slider, SDL_FRect box, const C
   float t = span > 0 ? (slider.current - slider.minimum) / span : 0;
   float outline = std::max(1.0f, 4 * viewport_.scale);
   float thickness = (slider.vertical ? box.w : box.h) * 0.3f;
-  SDL_FRect track = slider.vertical ? SDL_FRect{box.x + (box.w - thickness) / 2, box.y,
-                                                thickness, box.h}
-                                    : SDL_FRect{box.x, box.y + (box.h - thickness) / 2, box.w,
-                                                thickness};
+  SDL_FRect track = slider.vertical
+                        ? SDL_FRect{box.x + (box.w - thickness) / 2, box.y, thickness, box.h}
+                        : SDL_FRect{box.x, box.y + (box.h - thickness) / 2, box.w, thickness};
   SDL_Rect trackRect = snap(track);
-  if (const Raster* raster = pictures_.drawing(
-          roundedBox(trackRect.w, trackRect.h, {0xA7, 0xAF, 0xBC, 255}, outline), trackRect.w,
-          trackRect.h))
+  if (const Raster* raster =
+          pictures_.drawing(roundedBox(trackRect.w, trackRect.h, {0xA7, 0xAF, 0xBC, 255}, outline),
+                            trackRect.w, trackRect.h))
     copy(*raster, nullptr, trackRect, engine::Color{}, context);
   float knob = slider.vertical ? box.w * 0.8f : box.h * 0.8f;
   float x = slider.vertical ? box.x + box.w / 2 : box.x + t * box.w;

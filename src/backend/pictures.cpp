@@ -17,7 +17,10 @@ constexpr std::uint64_t keptFrames = 180;
 SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height) {
   std::string sized = resizedSvg(svg, width, height);
   SDL_RWops* source = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-  return source ? IMG_LoadSVG_RW(source) : nullptr;
+  if (!source) return nullptr;
+  SDL_Surface* surface = IMG_LoadSVG_RW(source);
+  SDL_RWclose(source);
+  return surface;
 }
 
 // The flat grey of a disabled control: colours move to grey by their lightness, so that the
@@ -126,7 +129,8 @@ const Raster* Pictures::sprite(const std::string& path, int width, int height, L
   auto file = resources_.spriteFile(path);
   if (!file) return nullptr;
   std::string key = "sprite " + path + (look == Look::Disabled ? " disabled" : "");
-  if (file->extension() == ".svg") key += " " + std::to_string(width) + "x" + std::to_string(height);
+  if (file->extension() == ".svg")
+    key += " " + std::to_string(width) + "x" + std::to_string(height);
   if (const Raster* found = cached(key)) return found;
   SDL_Surface* surface = rasterise(path, width, height);
   return surface ? remember(key, surface, look) : nullptr;
@@ -146,7 +150,8 @@ const Raster* Pictures::sliced(const std::string& path, int width, int height, f
   int pieceHeight = std::max(1, static_cast<int>(std::lround(natural->second * unit)));
   SDL_Surface* source = rasterise(path, pieceWidth, pieceHeight);
   if (!source) return nullptr;
-  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* whole =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!whole) {
     SDL_FreeSurface(source);
     return nullptr;

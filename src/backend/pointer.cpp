@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/layout.h"
 
@@ -30,8 +31,8 @@ float simplestWithin(float low, float high) {
     double step = std::pow(10.0, exponent);
     double first = std::ceil(low / step) * step;
     if (first > high) continue;
-    double nearest = std::clamp(std::round(middle / step) * step, first,
-                                std::floor(high / step) * step);
+    double nearest =
+        std::clamp(std::round(middle / step) * step, first, std::floor(high / step) * step);
     return static_cast<float>(nearest);
   }
   return static_cast<float>(middle);
@@ -50,8 +51,9 @@ engine::Object* Pointer::controlAt(platform::Vector2 point) const {
 float Pointer::valueAt(const engine::Object& slider, platform::Vector2 point) const {
   const engine::SliderPart& part = *slider.sliderPart();
   engine::Rect rect = engine::rectOf(slider);
-  float t = part.vertical ? (point.y - rect.bottom) / (rect.top - rect.bottom)
-                          : (point.x - rect.left) / (rect.right - rect.left);
+  float length = part.vertical ? rect.top - rect.bottom : rect.right - rect.left;
+  if (!(length > 0)) return part.current;
+  float t = part.vertical ? (point.y - rect.bottom) / length : (point.x - rect.left) / length;
   // Not clamped: a handle grabbed beyond the track's end must still follow every move.
   return part.minimum + t * (part.maximum - part.minimum);
 }
@@ -64,14 +66,13 @@ bool Pointer::onHandle(const engine::Object& slider, platform::Vector2 point) co
 void Pointer::press(platform::Vector2 point) {
   held_ = controlAt(point);
   over_ = held_ != nullptr;
-  if (!held_ || !held_->sliderPart()) return;
-  const engine::SliderPart& slider = *held_->sliderPart();
-  if (!slider.interactable()) return;
-  grab_ = 0;
   pressedAt_ = point;
+  grab_ = 0;
+  grabbed_ = false;
+  if (!held_ || !held_->sliderPart() || !held_->sliderPart()->interactable()) return;
   grabbed_ = onHandle(*held_, point);
   if (grabbed_) {
-    grab_ = slider.current - valueAt(*held_, point);
+    grab_ = held_->sliderPart()->current - valueAt(*held_, point);
   } else {
     drag(*held_, point);
   }

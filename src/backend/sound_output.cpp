@@ -37,8 +37,8 @@ Mix_Chunk* SoundOutput::chunk(const platform::Clip& clip) {
   Mix_Chunk* loaded = nullptr;
   if (auto file = resources_.clipFile(clip.path)) {
     loaded = Mix_LoadWAV(file->c_str());
-    if (!loaded) std::cerr << "gaslaws: cannot play " << file->string() << ": " << Mix_GetError()
-                           << "\n";
+    if (!loaded)
+      std::cerr << "gaslaws: cannot play " << file->string() << ": " << Mix_GetError() << "\n";
   }
   chunks_[clip.path] = loaded;  // a clip that cannot be read is tried once
   return loaded;

@@ -32,8 +32,7 @@ class SoundOutput final : public engine::Observer {
 
   void started(const engine::AudioPart& channel) override;
   void stopped(const engine::AudioPart& channel) override;
-  void oneShot(const engine::AudioPart& channel, const platform::Clip& clip,
-               float volume) override;
+  void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void objectGone(const engine::Object& object) override;
 
  private:

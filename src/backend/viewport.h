@@ -17,7 +17,7 @@ struct Viewport {
   platform::Vector2 toPixels(platform::Vector2 canvas) const;
   // A pixel's centre, as a canvas point.
   platform::Vector2 toCanvas(float pixelX, float pixelY) const;
-  float width() const;   // the canvas's size in pixels
+  float width() const;  // the canvas's size in pixels
   float height() const;
 };
 

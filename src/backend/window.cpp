@@ -1,6 +1,5 @@
 #include "backend/window.h"
 
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -30,30 +29,40 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(
   if (SDL_InitSubSystem(subsystems) != 0)
     return std::string("cannot open a window: ") + SDL_GetError();
   std::unique_ptr<Window> made(new Window(world, resources));
+  if (auto problem = made->show(options)) return *problem;
+  if (options.sound) made->openSound();
+  return made;
+}
+
+std::optional<std::string> Window::show(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Point size = options.width > 0 ? SDL_Point{options.width, options.height} : fittedSize();
-  made->window_ = SDL_CreateWindow("Gas Laws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!made->window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(made->window_, 480, 270);
+  window_ = SDL_CreateWindow("Gas Laws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                             size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, 480, 270);
   // SDL takes a hardware renderer where there is one, unless SDL_RENDER_DRIVER names another.
-  made->renderer_ = SDL_CreateRenderer(made->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!made->renderer_) made->renderer_ = SDL_CreateRenderer(made->window_, -1, 0);
-  if (!made->renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
-  made->painter_ = std::make_unique<Painter>(made->renderer_, resources);
-  made->pointer_ = std::make_unique<Pointer>(world);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
+  painter_ = std::make_unique<Painter>(renderer_, resources_);
+  pointer_ = std::make_unique<Pointer>(world_);
+  return std::nullopt;
+}
 
-  if (options.sound) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-      made->audioOpen_ = true;
-      made->sound_ = std::make_unique<SoundOutput>(world, resources);
-    } else {
-      std::cerr << "gaslaws: no sound: " << SDL_GetError() << "\n";
-    }
+// Without a sound device the app goes on silent.
+void Window::openSound() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "gaslaws: no sound: " << SDL_GetError() << "\n";
+    return;
   }
-  return made;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::cerr << "gaslaws: no sound: " << Mix_GetError() << "\n";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  audioOpen_ = true;
+  sound_ = std::make_unique<SoundOutput>(world_, resources_);
 }
 
 Window::~Window() {
@@ -95,7 +104,7 @@ SDL_Point Window::windowPoint(platform::Vector2 canvas) const {
   return {static_cast<int>(at.x * across), static_cast<int>(at.y * down)};
 }
 
-void Window::handle(const SDL_Event& event, bool covered) {
+void Window::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; return;
     case SDL_WINDOWEVENT:
@@ -109,10 +118,6 @@ void Window::handle(const SDL_Event& event, bool covered) {
       }
       return;
     default: break;
-  }
-  if (covered) {
-    pointer_->cancel();
-    return;
   }
   switch (event.type) {
     // Touches also arrive as mouse events; those are left out and the fingers used instead.
@@ -151,12 +156,11 @@ void Window::handle(const SDL_Event& event, bool covered) {
 
 bool Window::step(float seconds, const FrameHooks& hooks) {
   if (hooks.beforeInput) hooks.beforeInput();
-  bool covered = hooks.overlayShown && hooks.overlayShown();
   int pixels = 0, pixelsHigh = 0;
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
   pointer_->setPixelSize(1 / Viewport::fit(pixels, pixelsHigh).scale);
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, covered);
+  while (SDL_PollEvent(&event)) handle(event);
   if (closed_) return false;
   world_.frame(seconds);
   if (world_.quitRequested()) return false;

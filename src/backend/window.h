@@ -47,7 +47,9 @@ class Window {
 
  private:
   Window(engine::World& world, const engine::ResourceStore& resources);
-  void handle(const SDL_Event& event, bool covered);
+  std::optional<std::string> show(const WindowOptions& options);
+  void openSound();
+  void handle(const SDL_Event& event);
   platform::Vector2 canvasPointOfTouch(float x, float y) const;
 
   engine::World& world_;
