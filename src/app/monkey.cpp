@@ -80,6 +80,8 @@ std::optional<std::string> brokenInvariant(const engine::World& world) {
       // Live: started and not going. A scene just loaded has not started its copies yet.
       if (o.activeInHierarchy() && slot.started) live[slot.info->name].push_back(o.path());
       for (const platform::FieldInfo& field : slot.info->fields) {
+        // A script table reaches the screen through the dialogue text, which is checked above.
+        if (field.kind == platform::FieldKind::TextTable) continue;
         platform::FieldValue value = field.get(*slot.component);
         if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f))
           broken = o.path() + ": " + slot.info->name + "." + field.name + " is not finite";
