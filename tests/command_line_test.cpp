@@ -60,6 +60,13 @@ TEST(CommandLine, AWrongOptionOrValuePrintsUsageNamingItAndExitsWithTwo) {
   }
 }
 
+TEST(CommandLine, ScriptsWithWindowsLineEndingsRunAsTheyRead) {
+  Outcome run = gaslaws("--headless --scene \"Syringe Selected\" --script -",
+                        "frames 2\r\ntext \"Text\"\r\nstate\r\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("{\"frame\":2,\"done\":\"state\"}"), std::string::npos) << run.out;
+}
+
 TEST(CommandLine, AMalformedCommandNamesItsLineAndExitsWithTwo) {
   Outcome run = gaslaws("--headless --scene \"Syringe Selected\" --script -",
                         "frames 2\n# a comment\ntap Next Button\nframes 1\n");
@@ -68,6 +75,13 @@ TEST(CommandLine, AMalformedCommandNamesItsLineAndExitsWithTwo) {
   auto printed = lines(run.out);
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(printed.back(), (nlohmann::json{{"frame", 2}, {"done", "frames"}}));
+  // Counts and waits that would run for ever, unknown commands and stray words.
+  for (const char* line : {"frames 1e300", "frames -1", "frames 1.5", "wait 1e9", "wait -2", "jump",
+                           "state now", "ad maybe", "slide \"Slider\""}) {
+    run = gaslaws("--headless --scene \"Syringe Selected\" --script -", std::string(line) + "\n");
+    EXPECT_EQ(run.status, 2) << line;
+    EXPECT_NE(run.err.find("script line 1"), std::string::npos) << line << ": " << run.err;
+  }
 }
 
 TEST(CommandLine, TheDriverAnswersEveryCommandWithJsonLinesEndingInDone) {
@@ -115,9 +129,15 @@ TEST(CommandLine, TheDriverAnswersEveryCommandWithJsonLinesEndingInDone) {
   EXPECT_EQ(printed.back()["done"], "load");
 }
 
-TEST(CommandLine, ASceneThatCannotBeLoadedIsNamedAndNothingStarts) {
+TEST(CommandLine, ASceneOrScriptThatCannotBeHadIsNamedAndNothingStarts) {
   Outcome run = gaslaws("--headless --scene \"Nowhere\" --script -", "frames 1\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("no scene named \"Nowhere\""), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--scene names no scene of the app: Nowhere"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  run = gaslaws("--headless --script /nonexistent/script.txt");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--script: cannot read /nonexistent/script.txt"), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.out, "");
 }

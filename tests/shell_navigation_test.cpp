@@ -497,3 +497,18 @@ TEST(ShellNavigation, OverManyVisitsTheLoadingSceneShowsEveryTip) {
   EXPECT_EQ(shown, tipTable);
   EXPECT_TRUE(repeated) << "a tip may come twice in a row";
 }
+
+// The options button is unusable on the loading scene from the moment it can be seen: between
+// the load and the loading scene's first frame nothing can be tapped, and after it the button is
+// locked; so the options panel never opens there to make a second request.
+TEST(ShellNavigation, TheOptionsButtonCannotBeReachedOnTheLoadingScene) {
+  ShellApp app("Main Menu");
+  app.run("frames 2\ntap \"Start Button\"\nframes 1");
+  ASSERT_EQ(app.sceneName(), "Loading Scene");
+  auto lines = app.run("tap \"Settings Button\"");
+  ASSERT_EQ(events(lines, "ignored").size(), 1u);
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "the scene has not been shown yet");
+  lines = app.run("frames 1\ntap \"Settings Button\"");
+  ASSERT_EQ(events(lines, "ignored").size(), 1u);
+  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
+}

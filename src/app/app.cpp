@@ -45,6 +45,20 @@ int runApp(int argc, const char* const* argv) {
   engine::SceneCatalog& catalog = session.catalog();
 
   if (options.tour) return runTour(world, resources, *options.tour);
+  // Wrong values are named before anything runs.
+  if (!catalog.exists(options.scene)) {
+    std::cerr << usage() << "\ngaslaws: --scene names no scene of the app: " << options.scene
+              << "\n";
+    return 2;
+  }
+  std::ifstream scriptFile;
+  if (options.script && *options.script != "-") {
+    scriptFile.open(*options.script);
+    if (!scriptFile) {
+      std::cerr << usage() << "\ngaslaws: --script: cannot read " << *options.script << "\n";
+      return 2;
+    }
+  }
 
   if (!options.headless) {
     if (!backend::displayAvailable()) {
@@ -86,12 +100,7 @@ int runApp(int argc, const char* const* argv) {
     if (*options.script == "-") {
       status = runDriver(world, report, std::cin, frameSeconds, hooks);
     } else {
-      std::ifstream file(*options.script);
-      if (!file) {
-        std::cerr << "gaslaws: cannot read the script " << *options.script << "\n";
-        return 2;
-      }
-      status = runDriver(world, report, file, frameSeconds, hooks);
+      status = runDriver(world, report, scriptFile, frameSeconds, hooks);
     }
   } else {
     world.frame(frameSeconds);

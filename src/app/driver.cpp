@@ -74,6 +74,8 @@ class Words {
   std::string_view rest_;
 };
 
+constexpr double maxFrames = 100000000;
+
 class Driver {
  public:
   Driver(engine::World& world, Report& report, float frameSeconds, const DriverHooks& hooks)
@@ -90,15 +92,17 @@ class Driver {
     } else if (command == "frames") {
       double count = words.number();
       words.finish();
-      if (count < 0 || count != std::floor(count)) throw Malformed{"frames takes a whole number"};
+      // A bound keeps a slip of the finger from running for days.
+      if (count < 0 || count != std::floor(count) || count > maxFrames)
+        throw Malformed{"frames takes a whole number from 0 to 100000000"};
       for (double i = 0; i < count && !world_.quitRequested(); ++i) world_.frame(frameSeconds_);
     } else if (command == "wait") {
       double seconds = words.number();
       words.finish();
-      if (seconds < 0) throw Malformed{"wait takes seconds, 0 or more"};
-      float start = world_.time();
-      while (world_.time() - start < seconds && !world_.quitRequested())
-        world_.frame(frameSeconds_);
+      if (seconds < 0 || seconds > maxFrames / 1000.0)
+        throw Malformed{"wait takes seconds from 0 to 100000"};
+      double end = world_.elapsed() + seconds;
+      while (world_.elapsed() < end && !world_.quitRequested()) world_.frame(frameSeconds_);
     } else if (command == "tap") {
       std::string name = words.string();
       words.finish();
@@ -158,6 +162,7 @@ int runDriver(engine::World& world, Report& report, std::istream& in, float fram
   Driver driver(world, report, frameSeconds, hooks);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a script written on Windows
     std::string_view text(line);
     auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || text[first] == '#') continue;

@@ -199,7 +199,7 @@ std::optional<std::string> World::replaceScene(std::string_view name) {
   for (auto& root : old) free(std::move(root));
   sceneName_ = data->name;
   scene_ = buildScene(*data, *this);
-  framesSinceLoad_ = 0;
+  sceneShown_ = false;
   for (Observer* o : observers_) o->sceneLoaded(sceneName_);
   return std::nullopt;
 }
@@ -235,6 +235,7 @@ void World::free(std::unique_ptr<Object> object) {
 }
 
 void World::frame(float seconds) {
+  sceneShown_ = true;
   if (beforeFrame) beforeFrame();
   inFrame_ = true;
   startComponents();
@@ -244,10 +245,10 @@ void World::frame(float seconds) {
   removeDestroyed();
   applyOverlay();
   applyLoad();
-  clock_ += seconds;
+  elapsed_ += seconds;
+  clock_ = static_cast<float>(elapsed_);
   advanceParts(seconds);
   ++frame_;
-  ++framesSinceLoad_;
 }
 
 void World::startComponents() {
@@ -335,7 +336,7 @@ std::optional<std::string> World::reachable(Object& object) const {
   for (const Object* o = &object; o; o = o->parent()) onOverlay = onOverlay || o == overlay_.get();
   if (!onOverlay && covered && covered()) return "covered by an advertisement";
   if (!object.activeInHierarchy() || object.destroyed()) return "not active";
-  if (framesSinceLoad_ == 0) return "the scene has not been shown yet";
+  if (!sceneShown_) return "the scene has not been shown yet";
   // A person taps what is on top: another control or a blocking picture over this one wins.
   Rect rect = rectOf(object);
   if (rect.empty()) return std::nullopt;

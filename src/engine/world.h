@@ -46,6 +46,8 @@ class World final : public platform::World, private AudioSink {
   void loadScene(std::string_view name) override;
   void loadSceneAsync(std::string_view name) override;
   float time() const override { return clock_; }
+  // The same clock, undrifted and without the float's loss of precision over long runs.
+  double elapsed() const { return elapsed_; }
   int randomRange(int minInclusive, int maxInclusive) override;
   void quit() override;
   void openUrl(const std::string& url) override;
@@ -137,9 +139,12 @@ class World final : public platform::World, private AudioSink {
   bool inFrame_ = false;
   bool destroyedPending_ = false;
   bool quitRequested_ = false;
+  // The clock is a float, as components see it, taken from a double sum of the frame times so
+  // that it neither drifts (30 frames of 1/60 s are 0.5 s) nor stops after days of running.
+  double elapsed_ = 0;
   float clock_ = 0;
   std::uint64_t frame_ = 0;
-  std::uint64_t framesSinceLoad_ = 0;
+  bool sceneShown_ = false;  // the scene has had a frame since it was loaded
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@ void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type
       .staticField("nextClick", &SoundManagement::nextClick)
       .staticField("bgm1", &SoundManagement::bgm1)
       .staticField("bgm2", &SoundManagement::bgm2)
+      .staticField("ADS_Bgm", &SoundManagement::ADS_Bgm)
+      .staticField("ADS_universal", &SoundManagement::ADS_universal)
       .operation("PlaySound", &SoundManagement::PlaySound)
       .expects("BGM", {PartKind::AudioChannel})
       .expects("Button & Panel", {PartKind::AudioChannel});
