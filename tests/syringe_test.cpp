@@ -225,3 +225,17 @@ TEST(Syringe, EveryLessonButtonPlaysTheButtonCue) {
     EXPECT_EQ(events(lines, "sound").size(), 1u) << button;
   }
 }
+
+// Leaving a page that launches no chain lets a chain still typing go on at its own pace.
+TEST(Syringe, APageWithoutASolutionLetsTheChainTypeOn) {
+  AppHarness app("Syringe Selected");
+  walkTo(app, 10);
+  app.run("tap \"Next Button\"\nframes 5");  // leaving page 10 starts the result and the strokes
+  engine::Object& lesson = app.object("Lesson");
+  platform::Component* story = lesson.component("SyringeStoryLine");
+  lesson.components().front().info->operation("Next_Clicked")->invoke(story, {});  // leaves 11
+  EXPECT_NE(app.text("Line 2"), line2);
+  app.run("frames 200");
+  EXPECT_EQ(app.text("Line 2"), line2);
+  EXPECT_EQ(app.text("Line 4"), line4);
+}

@@ -19,6 +19,7 @@ const LessonParameters parameters{
      {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
     dividerWrite,
     false,
+    {9, 11, 12, 13},
 };
 
 // A band of slider values, above `from` and up to `to`, and what the balloon shows in it.

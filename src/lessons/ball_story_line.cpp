@@ -15,6 +15,7 @@ const LessonParameters parameters{
      {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
     1,
     true,
+    {8, 10, 11, 12},
 };
 
 // The fraction bars type beside the solution text, started by the page actions themselves.

@@ -30,6 +30,7 @@ const LessonParameters parameters{
      {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
     dividerWrite,
     true,
+    {7, 9, 10, 11},
 };
 
 }  // namespace

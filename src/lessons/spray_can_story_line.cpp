@@ -15,6 +15,7 @@ const LessonParameters parameters{
      {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
     -1,
     false,
+    {6, 8, 9, 10},
 };
 
 // The trigger's local height when pressed and when released.

@@ -1,6 +1,7 @@
 #include "lessons/story_line.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/format.h"
 #include "sound/sound_management.h"
@@ -13,7 +14,10 @@ void StoryLine::sceneStart() {
 }
 
 void StoryLine::RunDialogue() {
-  fulltext = sentences[dialoguepage];
+  // The scenes keep Next out of reach past the last page; a page outside the script types nothing.
+  bool inScript = dialoguepage >= 0 && dialoguepage < static_cast<int>(sentences.size());
+  assert(inScript);
+  fulltext = inScript ? sentences[dialoguepage] : std::nullopt;
   startTask(TypeWriterMod());
 }
 
@@ -37,7 +41,10 @@ void StoryLine::Next_Clicked() {
   if (dialoguepage == 1) {
     if (platform::SceneObject* skip = world().find("Skip Lesson")) skip->setActive(false);
   }
-  finishSolution();
+  // Only a page that launches a chain completes the one still typing; the others let it type on.
+  const std::vector<int>& solutionPages = parameters_.solutionPages;
+  if (std::find(solutionPages.begin(), solutionPages.end(), dialoguepage) != solutionPages.end())
+    finishSolution();
   pageAction(dialoguepage);
   if (dialoguepage == parameters_.lastPage - 1) yesOrNo->setActive(true);
   dialoguetext->setText("");

@@ -29,7 +29,8 @@ struct LessonParameters {
   int solutionLines;                // "Line 1" to "Line N", emptied by Reset
   std::vector<RevealStage> stages;  // stages[0] heads the chain (SolutionWrite / SolutionWrite1)
   int besideStage;  // a stage started beside the head by Get_Final (fraction bars); -1 if none
-  bool freeModeOnLaterPages;  // the Get Final gate accepts pages after the last one too
+  bool freeModeOnLaterPages;       // the Get Final gate accepts pages after the last one too
+  std::vector<int> solutionPages;  // leaving these pages launches a solution chain
 };
 
 // A script entry filled at scene start.

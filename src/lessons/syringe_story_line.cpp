@@ -16,6 +16,7 @@ const LessonParameters parameters{
      {"Crossout", &StoryLine::COfulltext, "Line 4", 0, {}}},
     -1,
     false,
+    {6, 8, 9, 10},
 };
 
 // Launching the chain from a stage other than the head: the pages that extend line 2.
