@@ -135,10 +135,9 @@ TEST_F(SyringePictures, DrawsAFrameQuicklyOnceItsPicturesAreMade) {
   app.run("frames 30");
   auto first = std::chrono::steady_clock::now();
   canvas.draw(app.world());  // the first frame rasterises every picture and letter
-  RecordProperty("first_frame_milliseconds",
-                 std::to_string(std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - first)
-                                    .count()));
+  double firstMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+  RecordProperty("first_frame_milliseconds", std::to_string(firstMilliseconds));
   constexpr int frames = 20;
   std::chrono::duration<double, std::milli> drawing{};
   for (int i = 0; i < frames; ++i) {
@@ -149,9 +148,10 @@ TEST_F(SyringePictures, DrawsAFrameQuicklyOnceItsPicturesAreMade) {
   }
   double each = drawing.count() / frames;
   RecordProperty("milliseconds_per_frame", std::to_string(each));
-  // Far above what the machine needs (a few milliseconds): it fails only when something is
-  // made again every frame, such as a picture rasterised anew.
-  EXPECT_LT(each, 50) << "drawing redoes work that should be cached";
+  // Measured against the first frame on the same machine, so that a slow or busy machine does
+  // not fail it: it fails only when something is made again every frame, such as a picture
+  // rasterised anew.
+  EXPECT_LT(each, firstMilliseconds / 2) << "drawing redoes work that should be cached";
 }
 
 TEST_F(SyringePictures, DrawAHeldButtonAShadeDarker) {
