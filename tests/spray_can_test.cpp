@@ -300,6 +300,10 @@ TEST(SprayCan, FreeModeSolvesTheExampleAndResetRefillsTheCan) {
   EXPECT_EQ(surfaceY(app), 61.89999f);
   EXPECT_EQ(field(app, "liqcolpos")[1].get<float>(), 61.89999f);
   EXPECT_TRUE(app.visible("Pressurized Gas"));
+  // The gas effect starts again: its particles are all new.
+  const auto& gas = app.object("Pressurized Gas").particlePart()->particles;
+  EXPECT_FALSE(gas.empty());
+  for (const engine::Particle& particle : gas) EXPECT_LT(particle.age, 0.1f);
   EXPECT_TRUE(interactable(app, "Trigger"));
   EXPECT_TRUE(interactable(app, "Set Initial"));
   EXPECT_FALSE(interactable(app, "Get Final"));
