@@ -60,48 +60,41 @@ int runApp(int argc, const char* const* argv) {
     }
   }
 
+  float frameSeconds = 1.0f / static_cast<float>(options.fps);
+  auto startScene = [&] {
+    auto error = world.replaceScene(options.scene);
+    if (error) std::cerr << "gaslaws: " << *error << "\n";
+    return !error;
+  };
+
   if (!options.headless) {
     if (!backend::displayAvailable()) {
       std::cerr << "gaslaws: no display to open a window on, so here is a headless tour of the "
                    "syringe lesson instead\n";
       return runTour(world, resources, "tour");
     }
-    if (auto error = world.replaceScene(options.scene)) {
-      std::cerr << "gaslaws: " << *error << "\n";
-      return 1;
-    }
+    if (!startScene()) return 1;
     return backend::runWindow(world, resources, {});
   }
 
   if (options.monkey || options.soak) {
-    if (auto error = world.replaceScene(options.scene)) {
-      std::cerr << "gaslaws: " << *error << "\n";
-      return 1;
-    }
+    if (!startScene()) return 1;
     MonkeyOptions monkey;
     monkey.events = options.monkey.value_or(0);
     monkey.hours = options.soak.value_or(0);
     monkey.seed = seed;
     monkey.scenes = catalog.names();
-    monkey.frameSeconds = 1.0f / static_cast<float>(options.fps);
+    monkey.frameSeconds = frameSeconds;
     monkey.ad = [&session](const std::string& what) { return session.ad(what); };
     return runMonkey(world, monkey, std::cout);
   }
 
-  Report report(world, std::cout);
-  if (auto error = world.replaceScene(options.scene)) {
-    std::cerr << "gaslaws: " << *error << "\n";
-    return 1;
-  }
+  Report report(world, std::cout);  // before the load, so that its scene event is printed
+  if (!startScene()) return 1;
   int status = 0;
-  float frameSeconds = 1.0f / static_cast<float>(options.fps);
-  DriverHooks hooks = session.driverHooks();
   if (options.script) {
-    if (*options.script == "-") {
-      status = runDriver(world, report, std::cin, frameSeconds, hooks);
-    } else {
-      status = runDriver(world, report, scriptFile, frameSeconds, hooks);
-    }
+    std::istream& in = *options.script == "-" ? std::cin : scriptFile;
+    status = runDriver(world, report, in, frameSeconds, session.driverHooks());
   } else {
     world.frame(frameSeconds);
   }

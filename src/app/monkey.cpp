@@ -105,19 +105,20 @@ std::optional<std::string> brokenInvariant(const engine::World& world) {
   return std::nullopt;
 }
 
-long residentKilobytes() {
+namespace {
+
+// A "Key:   1234 kB" line of the process's status.
+long statusKilobytes(const std::string& key) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   return 0;
 }
 
-long peakKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
+}  // namespace
+
+long residentKilobytes() { return statusKilobytes("VmRSS:"); }
+long peakKilobytes() { return statusKilobytes("VmHWM:"); }
 
 namespace {
 
