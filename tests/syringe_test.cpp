@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "platform/format.h"
+#include "walk.h"
 
 namespace {
 
@@ -51,44 +52,12 @@ TEST(Syringe, TypesEachPageOneCharacterPerFrame) {
   EXPECT_TRUE(app.object("Next Button").buttonPart()->interactable());
 }
 
+// The guided walk from page 1 to a result in free mode, every text exact: the same steps and
+// expectations as the browser's walk.
 TEST(Syringe, GuidedWalkGivesEveryTextExactly) {
-  AppHarness app("Syringe Selected");
-  std::vector<std::string> pages;
-  app.settle(400);
-  pages.push_back(app.text("Text"));
-  for (int page = 2; page <= 13; ++page) {
-    walkTo(app, page);
-    pages.push_back(app.text("Text"));
-  }
-  const std::vector<std::string> expected{
-      "Boyle's law states that the pressure of a given mass of an ideal gas is inversely "
-      "proportional to its volume at a constant temperature.",
-      "The formula for Boyle's Law is P₁V₁ = P₂V₂\nwhere P = Pressure and V = Volume.",
-      "Now, let's try this syringe we have here.",
-      "(Swipe left to decrease volume and swipe right to increase)",
-      "Notice that decompressing the syringe makes bigger volume which slows down the movement of "
-      "the gas particles as they collide less often. Which results a lower pressure.",
-      "While, compressing the syringe causes smaller volume which makes the gas particles collide "
-      "more often and tend to move faster. Which results a higher pressure.",
-      "Now, let's say that;\nA syringe is filled with air up to 3.00 ml at 3.00 atm pressure. What "
-      "would be the final pressure if volume changes?",
-      "Now, try to change the syringe's volume and find out what is the final pressure.",
-      "The volume increased up to 4.00 ml. And we'll just substitute the values from the formula.",
-      "To get the final pressure, we need to divide both sides by 4.00 ml.",
-      "And we'll get 2.25 atm as the final pressure.",
-      "Now, we found out that a syringe has a volume of 3.00 ml, at 3.00 atm pressure. And the "
-      "pressure would decrease down to 2.25 atm if volume is decompressed to 4.00 ml.",
-      "Now, do you wish to continue this experiment?"};
-  EXPECT_EQ(pages, expected);
-  EXPECT_EQ(app.text("Line 1"), std::string(initialLine1) + "V₂ = 4.00 ml");
-  EXPECT_EQ(app.text("Line 2"), line2);
-  EXPECT_EQ(app.text("Line 3"), line3);
-  EXPECT_EQ(app.text("Line 4"), line4);
-  EXPECT_TRUE(app.visible("Yes Or No"));
-  // The yes/no box lies over the Next button: a person cannot reach it.
-  auto lines = app.run("tap \"Next Button\"");
-  ASSERT_EQ(events(lines, "ignored").size(), 1u);
-  EXPECT_EQ(events(lines, "ignored")[0]["reason"], "covered by Yes Or No");
+  nlohmann::json steps = readWalk("syringe");
+  AppHarness app(steps["scene"]);
+  walk(app, steps["steps"]);
 }
 
 TEST(Syringe, NextButtonWaitsForTheSliderOnPagesFourAndEight) {

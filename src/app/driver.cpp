@@ -76,102 +76,99 @@ class Words {
 
 constexpr double maxFrames = 100000000;
 
-class Driver {
- public:
-  Driver(engine::World& world, Report& report, float frameSeconds, const DriverHooks& hooks)
-      : world_(world), report_(report), frameSeconds_(frameSeconds), hooks_(hooks) {}
-
-  // Runs one command; false when the app has quit.
-  bool run(std::string_view line) {
-    Words words(line);
-    std::string command = words.bare();
-    if (command == "load") {
-      std::string name = words.string();
-      words.finish();
-      if (auto error = world_.replaceScene(name)) report_.ignored("load", name, *error);
-    } else if (command == "frames") {
-      double count = words.number();
-      words.finish();
-      // A bound keeps a slip of the finger from running for days.
-      if (count < 0 || count != std::floor(count) || count > maxFrames)
-        throw Malformed{"frames takes a whole number from 0 to 100000000"};
-      for (double i = 0; i < count && !world_.quitRequested(); ++i) world_.frame(frameSeconds_);
-    } else if (command == "wait") {
-      double seconds = words.number();
-      words.finish();
-      if (seconds < 0 || seconds > maxFrames / 1000.0)
-        throw Malformed{"wait takes seconds from 0 to 100000"};
-      double end = world_.elapsed() + seconds;
-      while (world_.elapsed() < end && !world_.quitRequested()) world_.frame(frameSeconds_);
-    } else if (command == "tap") {
-      std::string name = words.string();
-      words.finish();
-      control("tap", name, [&](engine::Object& o) { return world_.tap(o); });
-    } else if (command == "slide") {
-      std::string name = words.string();
-      auto value = static_cast<float>(words.number());
-      words.finish();
-      control("slide", name, [&](engine::Object& o) { return world_.slide(o, value); });
-    } else if (command == "text") {
-      std::string name = words.string();
-      words.finish();
-      engine::Object* object = world_.lookup(name);
-      if (!object || !object->textPart()) {
-        report_.ignored("text", name, object ? "no text" : "no such active object");
-      } else {
-        report_.line({{"text", {{"name", name}, {"value", object->textPart()->value}}}});
-      }
-    } else if (command == "state") {
-      words.finish();
-      report_.line({{"state", stateOf(world_, hooks_.pendingScene ? hooks_.pendingScene() : "")}});
-    } else if (command == "ad") {
-      std::string what = words.bare();
-      words.finish();
-      if (what != "close" && what != "click") throw Malformed{"ad takes close or click"};
-      auto reason =
-          hooks_.ad ? hooks_.ad(what) : std::optional<std::string>("no advertisement on show");
-      if (reason) report_.ignored("ad", what, *reason);
-    } else {
-      throw Malformed{"unknown command " + command};
-    }
-    report_.done(command);
-    return !world_.quitRequested();
-  }
-
- private:
-  template <class Act>
-  void control(const std::string& command, const std::string& name, Act act) {
-    engine::Object* object = world_.lookup(name);
-    if (!object) {
-      report_.ignored(command, name, "no such active object");
-      return;
-    }
-    if (auto reason = act(*object)) report_.ignored(command, name, *reason);
-  }
-
-  engine::World& world_;
-  Report& report_;
-  float frameSeconds_;
-  const DriverHooks& hooks_;
-};
-
 }  // namespace
+
+Driver::Driver(engine::World& world, Report& report, float frameSeconds, DriverHooks hooks)
+    : world_(world), report_(report), frameSeconds_(frameSeconds), hooks_(std::move(hooks)) {}
+
+Driver::Result Driver::run(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a script written on Windows
+  auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos || line[first] == '#') return {};
+  try {
+    command(line);
+  } catch (const Malformed& malformed) {
+    return {false, malformed.problem};
+  }
+  return {world_.quitRequested(), std::nullopt};
+}
+
+void Driver::command(std::string_view line) {
+  Words words(line);
+  std::string command = words.bare();
+  if (command == "load") {
+    std::string name = words.string();
+    words.finish();
+    if (auto error = world_.replaceScene(name)) report_.ignored("load", name, *error);
+  } else if (command == "frames") {
+    double count = words.number();
+    words.finish();
+    // A bound keeps a slip of the finger from running for days.
+    if (count < 0 || count != std::floor(count) || count > maxFrames)
+      throw Malformed{"frames takes a whole number from 0 to 100000000"};
+    for (double i = 0; i < count && !world_.quitRequested(); ++i) world_.frame(frameSeconds_);
+  } else if (command == "wait") {
+    double seconds = words.number();
+    words.finish();
+    if (seconds < 0 || seconds > maxFrames / 1000.0)
+      throw Malformed{"wait takes seconds from 0 to 100000"};
+    double end = world_.elapsed() + seconds;
+    while (world_.elapsed() < end && !world_.quitRequested()) world_.frame(frameSeconds_);
+  } else if (command == "tap") {
+    std::string name = words.string();
+    words.finish();
+    control("tap", name, [&](engine::Object& o) { return world_.tap(o); });
+  } else if (command == "slide") {
+    std::string name = words.string();
+    auto value = static_cast<float>(words.number());
+    words.finish();
+    control("slide", name, [&](engine::Object& o) { return world_.slide(o, value); });
+  } else if (command == "text") {
+    std::string name = words.string();
+    words.finish();
+    engine::Object* object = world_.lookup(name);
+    if (!object || !object->textPart()) {
+      report_.ignored("text", name, object ? "no text" : "no such active object");
+    } else {
+      report_.line({{"text", {{"name", name}, {"value", object->textPart()->value}}}});
+    }
+  } else if (command == "state") {
+    words.finish();
+    report_.line({{"state", stateOf(world_, hooks_.pendingScene ? hooks_.pendingScene() : "")}});
+  } else if (command == "ad") {
+    std::string what = words.bare();
+    words.finish();
+    if (what != "close" && what != "click") throw Malformed{"ad takes close or click"};
+    auto reason =
+        hooks_.ad ? hooks_.ad(what) : std::optional<std::string>("no advertisement on show");
+    if (reason) report_.ignored("ad", what, *reason);
+  } else {
+    throw Malformed{"unknown command " + command};
+  }
+  report_.done(command);
+}
+
+void Driver::control(const std::string& command, const std::string& name,
+                     const std::function<std::optional<std::string>(engine::Object&)>& act) {
+  engine::Object* object = world_.lookup(name);
+  if (!object) {
+    report_.ignored(command, name, "no such active object");
+    return;
+  }
+  if (auto reason = act(*object)) report_.ignored(command, name, *reason);
+}
 
 int runDriver(engine::World& world, Report& report, std::istream& in, float frameSeconds,
               const DriverHooks& hooks) {
   Driver driver(world, report, frameSeconds, hooks);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // a script written on Windows
-    std::string_view text(line);
-    auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || text[first] == '#') continue;
-    try {
-      if (!driver.run(text)) return 0;
-    } catch (const Malformed& malformed) {
-      std::cerr << "gaslaws: script line " << number << ": " << malformed.problem << "\n";
+    Driver::Result result = driver.run(line);
+    if (result.malformed) {
+      std::cerr << "gaslaws: script line " << number << ": " << *result.malformed << "\n";
       return 2;
     }
+    if (result.quit) return 0;
   }
   return 0;
 }
