@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app_fixture.h"
-#include "backend/text_layout.h"
+#include "engine/drawing.h"
+#include "engine/text_layout.h"
 
 namespace {
 
@@ -81,14 +82,43 @@ static void SolutionTextLayout(benchmark::State& state) {
       "( 3.00 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
       "( 3.00 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
       "          4.00 ml                    4.00 ml\n\nP₂ = 2.25 atm\n\n\t\t\t\t\t\t\t\t\t\t────";
-  backend::LayoutRules rules{0, 4.2f * 15.6f};
-  backend::Measure mono = [](std::string_view run) {
+  engine::LayoutRules rules{0, 4.2f * 15.6f};
+  engine::Measure mono = [](std::string_view run) {
     float characters = 0;
     for (unsigned char c : run) characters += (c & 0xC0) != 0x80;
     return characters * 15.6f;
   };
-  for (auto _ : state) benchmark::DoNotOptimize(backend::layOutText(text, rules, mono));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::layOutText(text, rules, mono));
 }
 BENCHMARK(SolutionTextLayout)->Unit(benchmark::kMicrosecond);
+
+// The draw list of a frame of the syringe scene with its solution written and its particles
+// moving, as every backend asks for it each frame; the fonts are measured by a stand-in, so
+// that only the engine's share is timed.
+static void SyringeDrawList(benchmark::State& state) {
+  struct Metrics final : engine::FontMetrics {
+    float width(engine::Font, int pixels, std::string_view text) override {
+      return 0.55f * static_cast<float>(pixels) * static_cast<float>(text.size());
+    }
+    float height(engine::Font, int pixels) override { return 1.2f * static_cast<float>(pixels); }
+    float digitAdvance(engine::Font, int pixels) override {
+      return 0.6f * static_cast<float>(pixels);
+    }
+    float cellRatio(engine::Font font) override { return font == engine::Font::Mono ? 0.6f : 0; }
+  };
+  BenchApp app("Syringe Selected");
+  app.run(
+      "frames 2\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
+      "slide \"Slider\" 3\ntap \"Get Final\"\nframes 600");
+  Metrics metrics;
+  engine::Drawing drawing(metrics);
+  std::size_t commands = 0;
+  for (auto _ : state) {
+    commands = drawing.draw(app.world(), nullptr, 1920, 1080).size();
+    benchmark::DoNotOptimize(commands);
+  }
+  state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(SyringeDrawList)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -37,7 +37,7 @@ class OffscreenCanvas {
   void draw(const engine::World& world, const engine::Object* pressed = nullptr);
   Picture picture() const;
   std::optional<std::string> savePng(const std::filesystem::path& file) const;
-  const Viewport& viewport() const { return painter_->viewport(); }
+  const engine::Viewport& viewport() const { return painter_->viewport(); }
 
  private:
   SDL_Surface* surface_ = nullptr;

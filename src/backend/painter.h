@@ -2,71 +2,48 @@
 
 #include <SDL.h>
 
-#include <unordered_map>
+#include <string>
 
 #include "backend/pictures.h"
 #include "backend/text_renderer.h"
-#include "backend/viewport.h"
+#include "engine/drawing.h"
 #include "engine/object.h"
 #include "engine/resources.h"
+#include "engine/viewport.h"
 #include "engine/world.h"
 
 namespace backend {
 
-// Draws the world with an SDL renderer: the canvas letterboxed into the renderer's output, the
-// visible objects in the engine's draw order, each with the pose of its animator and of the
-// animators above it. Drawing reads the world and changes nothing in it.
-//
-// How parts look:
-// - an image: its picture stretched over the object's rect (the picture's own size where the
-//   object has none), tinted by its colour, cut to its fill amount, sliced where it asks;
-// - a button: its image, darker while pressed; flat grey, with grey-dark labels, while it cannot
-//   be used (a button without an image is drawn as a plain rounded button);
-// - a toggle: a switch across its rect, knob right and orange when on, left and grey when off;
-// - a slider: its image and children (the handle and the fill place themselves); a slider with
-//   neither image nor handle is drawn as a plain track with a knob;
-// - particles: a round dot each, its colour moving to the end colour over its life;
-// - a text: laid out in the object's rect (see TextRenderer).
+// Draws the world with an SDL renderer: the engine's draw list of the frame (engine::Drawing,
+// which decides how everything looks), carried out command by command, with the pictures
+// rasterised and the text written by SDL. Drawing reads the world and changes nothing in it.
 class Painter {
  public:
   Painter(SDL_Renderer* renderer, const engine::ResourceStore& resources);
 
   // `pressed` is the control that the pointer holds down, or null.
   void draw(const engine::World& world, const engine::Object* pressed);
-  const Viewport& viewport() const { return viewport_; }
+  const engine::Viewport& viewport() const { return drawing_.viewport(); }
 
  private:
-  // Where an object is drawn, from the transforms and poses of it and its parents.
-  struct Context {
-    platform::Vector2 origin;
-    platform::Vector2 scale{1, 1};
-    float rotation = 0;  // degrees, counter-clockwise
-    float alpha = 1;
-    bool disabled = false;  // the object is, or lies on, a control that cannot be used now
-  };
-
-  Context contextOf(const engine::Object& object) const;
-  SDL_FRect boxOf(const engine::Object& object, const Context& context) const;
-  void drawObject(const engine::Object& object, const Context& context, bool pressed);
-  void drawImage(const engine::Object& object, const engine::ImagePart& image, SDL_Rect to,
-                 const Context& context, bool pressed);
-  void drawSliced(const engine::ImagePart& image, SDL_Rect to, const Context& context, Look look,
-                  engine::Color color);
-  void drawPlainButton(SDL_Rect to, const Context& context, bool pressed);
-  void drawSwitch(const engine::TogglePart& toggle, SDL_FRect box, const Context& context);
-  void drawTrack(const engine::SliderPart& slider, SDL_FRect box, const Context& context);
-  void drawParticles(const engine::Object& object, const engine::ParticlePart& particles,
-                     const Context& context);
-  void copy(const Raster& raster, const SDL_Rect* from, const SDL_Rect& to, engine::Color color,
-            const Context& context);
-  void clipTo(const SDL_Rect* area);
+  void execute(const engine::DrawFill& fill);
+  void execute(const engine::DrawClip& clip);
+  void execute(const engine::DrawPicture& picture);
+  void execute(const engine::DrawText& text) { text_.draw(text); }
+  const Raster* raster(const engine::DrawPicture& picture);
 
   SDL_Renderer* renderer_;
   Pictures pictures_;
   TextRenderer text_;
-  Viewport viewport_;
-  SDL_Rect canvas_{};
-  std::unordered_map<const engine::Object*, Context> contexts_;
+  engine::Drawing drawing_{text_};
+  // The last picture drawn from SVG text: the particles of an effect draw one dot many times.
+  struct RecentDrawing {
+    std::string svg;
+    int width = 0;
+    int height = 0;
+    const Raster* raster = nullptr;
+  };
+  RecentDrawing lastDrawing_;
 };
 
 }  // namespace backend

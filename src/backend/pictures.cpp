@@ -7,7 +7,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <regex>
+
+#include "engine/svg_text.h"
 
 namespace backend {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr std::uint64_t keptFrames = 180;
 
 SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height) {
-  std::string sized = resizedSvg(svg, width, height);
+  std::string sized = engine::resizedSvg(svg, width, height);
   SDL_RWops* source = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
   if (!source) return nullptr;
   SDL_Surface* surface = IMG_LoadSVG_RW(source);
@@ -63,28 +64,6 @@ bool allOpaque(SDL_Surface& surface) {
 
 }  // namespace
 
-std::string resizedSvg(const std::string& svg, int width, int height) {
-  std::size_t open = svg.find("<svg");
-  if (open == std::string::npos) return svg;
-  std::size_t close = svg.find('>', open);
-  if (close == std::string::npos) return svg;
-  std::string tag = svg.substr(open + 4, close - open - 4);
-  static const std::regex sizePattern(R"(\s(width|height)\s*=\s*"\s*([0-9.]+)[^"]*")");
-  static const std::regex aspectPattern(R"(\spreserveAspectRatio\s*=\s*"[^"]*")");
-  if (tag.find("viewBox") == std::string::npos) {
-    // Without a view box the drawing's own size would not stretch: give it one.
-    std::string natural[2] = {"0", "0"};
-    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), sizePattern);
-         it != std::sregex_iterator(); ++it)
-      natural[(*it)[1] == "width" ? 0 : 1] = (*it)[2];
-    tag += " viewBox=\"0 0 " + natural[0] + " " + natural[1] + "\"";
-  }
-  tag = std::regex_replace(tag, sizePattern, "");
-  tag = std::regex_replace(tag, aspectPattern, "");
-  return svg.substr(0, open) + "<svg width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\" preserveAspectRatio=\"none\"" + tag + svg.substr(close);
-}
-
 Pictures::Pictures(SDL_Renderer* renderer, const engine::ResourceStore& resources)
     : renderer_(renderer), resources_(resources) {}
 
@@ -125,10 +104,10 @@ SDL_Surface* Pictures::rasterise(const std::string& path, int width, int height)
   return surface;
 }
 
-const Raster* Pictures::sprite(const std::string& path, int width, int height, Look look) {
+const Raster* Pictures::sprite(const std::string& path, int width, int height, engine::Look look) {
   auto file = resources_.spriteFile(path);
   if (!file) return nullptr;
-  std::string key = "sprite " + path + (look == Look::Disabled ? " disabled" : "");
+  std::string key = "sprite " + path + (look == engine::Look::Disabled ? " disabled" : "");
   if (file->extension() == ".svg")
     key += " " + std::to_string(width) + "x" + std::to_string(height);
   if (const Raster* found = cached(key)) return found;
@@ -137,9 +116,9 @@ const Raster* Pictures::sprite(const std::string& path, int width, int height, L
 }
 
 const Raster* Pictures::sliced(const std::string& path, int width, int height, float border,
-                               float unit, Look look) {
+                               float unit, engine::Look look) {
   if (width <= 0 || height <= 0) return nullptr;
-  std::string key = "sliced " + path + (look == Look::Disabled ? " disabled " : " ") +
+  std::string key = "sliced " + path + (look == engine::Look::Disabled ? " disabled " : " ") +
                     std::to_string(width) + "x" + std::to_string(height) + " " +
                     std::to_string(border) + " " + std::to_string(unit);
   if (const Raster* found = cached(key)) return found;
@@ -183,14 +162,14 @@ const Raster* Pictures::drawing(const std::string& svg, int width, int height) {
   if (const Raster* found = cached(key)) return found;
   SDL_Surface* surface = rasteriseSvg(svg, width, height);
   if (!surface) return nullptr;
-  return remember(key, surface, Look::Plain);
+  return remember(key, surface, engine::Look::Plain);
 }
 
-const Raster* Pictures::remember(const std::string& key, SDL_Surface* surface, Look look) {
+const Raster* Pictures::remember(const std::string& key, SDL_Surface* surface, engine::Look look) {
   SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surface);
   if (!pixels) return nullptr;
-  if (look == Look::Disabled) flatten(*pixels);
+  if (look == engine::Look::Disabled) flatten(*pixels);
   Raster raster{SDL_CreateTextureFromSurface(renderer_, pixels), pixels->w, pixels->h,
                 allOpaque(*pixels)};
   SDL_FreeSurface(pixels);

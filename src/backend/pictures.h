@@ -7,13 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/draw_commands.h"
 #include "engine/resources.h"
 
 namespace backend {
-
-// How a picture is shown: as drawn, or as the flat grey of a control that cannot be used now
-// (its dark outline kept, its colours and highlight gone).
-enum class Look { Plain, Disabled };
 
 // A picture made into a texture of the renderer.
 struct Raster {
@@ -25,7 +22,8 @@ struct Raster {
 
 // The pictures of the resource store and pictures drawn from SVG text, as textures. An SVG is
 // rasterised at the size it takes on screen, so it is sharp at any scale and on high-DPI
-// screens; a PNG is used at its own size and stretched. Textures not used for a while go.
+// screens; a PNG is used at its own size and stretched. A disabled look is made once, when the
+// picture is rasterised. Textures not used for a while go.
 class Pictures {
  public:
   Pictures(SDL_Renderer* renderer, const engine::ResourceStore& resources);
@@ -35,11 +33,11 @@ class Pictures {
 
   // The picture at a resource path, made `width` × `height` pixels where it is an SVG (its
   // proportions follow the size); null when there is no such picture or it cannot be read.
-  const Raster* sprite(const std::string& path, int width, int height, Look look);
+  const Raster* sprite(const std::string& path, int width, int height, engine::Look look);
   // The picture made `width` × `height` pixels in nine pieces: the outer `border` units of its
   // edges drawn at `unit` pixels per unit of the picture, only the middle stretched.
   const Raster* sliced(const std::string& path, int width, int height, float border, float unit,
-                       Look look);
+                       engine::Look look);
   // A picture from SVG text (its root element's size is replaced by the one asked for).
   const Raster* drawing(const std::string& svg, int width, int height);
   // Call once per drawn frame.
@@ -50,7 +48,7 @@ class Pictures {
     Raster raster;
     std::uint64_t lastUsed = 0;
   };
-  const Raster* remember(const std::string& key, SDL_Surface* surface, Look look);
+  const Raster* remember(const std::string& key, SDL_Surface* surface, engine::Look look);
   const Raster* cached(const std::string& key);
   SDL_Surface* rasterise(const std::string& path, int width, int height);
   const std::string* svgText(const std::string& path, const std::filesystem::path& file);
@@ -62,9 +60,5 @@ class Pictures {
   std::map<std::string, bool> unreadable_;  // reported once
   std::uint64_t frame_ = 0;
 };
-
-// The SVG text with its root element sized `width` × `height` pixels and its view box
-// stretched to fill them.
-std::string resizedSvg(const std::string& svg, int width, int height);
 
 }  // namespace backend

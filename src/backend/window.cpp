@@ -46,7 +46,7 @@ std::optional<std::string> Window::show(const WindowOptions& options) {
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   painter_ = std::make_unique<Painter>(renderer_, resources_);
-  pointer_ = std::make_unique<Pointer>(world_);
+  pointer_ = std::make_unique<engine::Pointer>(world_);
   return std::nullopt;
 }
 
@@ -85,20 +85,20 @@ platform::Vector2 Window::canvasPoint(int x, int y) const {
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
   float across = points > 0 ? static_cast<float>(pixels) / points : 1;
   float down = pointsHigh > 0 ? static_cast<float>(pixelsHigh) / pointsHigh : 1;
-  return Viewport::fit(pixels, pixelsHigh).toCanvas(x * across, y * down);
+  return engine::Viewport::fit(pixels, pixelsHigh).toCanvas(x * across, y * down);
 }
 
 platform::Vector2 Window::canvasPointOfTouch(float x, float y) const {
   int pixels = 0, pixelsHigh = 0;
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
-  return Viewport::fit(pixels, pixelsHigh).toCanvas(x * pixels, y * pixelsHigh);
+  return engine::Viewport::fit(pixels, pixelsHigh).toCanvas(x * pixels, y * pixelsHigh);
 }
 
 SDL_Point Window::windowPoint(platform::Vector2 canvas) const {
   int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
   SDL_GetWindowSize(window_, &points, &pointsHigh);
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
-  platform::Vector2 at = Viewport::fit(pixels, pixelsHigh).toPixels(canvas);
+  platform::Vector2 at = engine::Viewport::fit(pixels, pixelsHigh).toPixels(canvas);
   float across = pixels > 0 ? static_cast<float>(points) / pixels : 1;
   float down = pixelsHigh > 0 ? static_cast<float>(pointsHigh) / pixelsHigh : 1;
   return {static_cast<int>(at.x * across), static_cast<int>(at.y * down)};
@@ -158,7 +158,7 @@ bool Window::step(float seconds, const FrameHooks& hooks) {
   if (hooks.beforeInput) hooks.beforeInput();
   int pixels = 0, pixelsHigh = 0;
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
-  pointer_->setPixelSize(1 / Viewport::fit(pixels, pixelsHigh).scale);
+  pointer_->setPixelSize(1 / engine::Viewport::fit(pixels, pixelsHigh).scale);
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   if (closed_) return false;

@@ -9,8 +9,8 @@
 
 #include "backend/backend.h"
 #include "backend/painter.h"
-#include "backend/pointer.h"
 #include "backend/sound_output.h"
+#include "engine/pointer.h"
 
 namespace backend {
 
@@ -57,7 +57,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
-  std::unique_ptr<Pointer> pointer_;
+  std::unique_ptr<engine::Pointer> pointer_;
   std::unique_ptr<SoundOutput> sound_;
   bool audioOpen_ = false;
   bool closed_ = false;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace backend {
+namespace engine {
 
 // A piece of one line that is drawn in one go: text without tabs or line breaks, starting
 // `x` pixels from the line's start.
@@ -35,4 +35,4 @@ using Measure = std::function<float(std::string_view)>;
 std::vector<TextLine> layOutText(std::string_view text, const LayoutRules& rules,
                                  const Measure& measure);
 
-}  // namespace backend
+}  // namespace engine

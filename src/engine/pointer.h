@@ -4,11 +4,13 @@
 #include "engine/observer.h"
 #include "engine/world.h"
 
-namespace backend {
+namespace engine {
 
 // One pointer (the mouse, or the first finger on a touch screen) turned into the world's input.
-// A press picks the topmost control under it: the object that engine::inputAt finds, or the
-// nearest control above it (the picture of a slider's handle belongs to the slider).
+// Every backend feeds it the same raw events, at canvas points, so that a tap or a drag means
+// the same thing in each of them. A press picks the topmost control under it: the object that
+// inputAt finds, or the nearest control above it (the picture of a slider's handle belongs to the
+// slider).
 // - A button or toggle is tapped when the press is released over the same control; a press
 //   that slides off it and is released elsewhere taps nothing.
 // - A slider follows the drag and calls its bindings on every change (World::slide): grabbed
@@ -16,9 +18,9 @@ namespace backend {
 //   it first jumps to the pointer. Of the values that the pointer's pixel spans it takes the
 //   one with the fewest decimals, so that a learner who stops on a mark reads a round number.
 // The world's own rules decide what is reachable (visible, interactable, not covered).
-class Pointer final : public engine::Observer {
+class Pointer final : public Observer {
  public:
-  explicit Pointer(engine::World& world);
+  explicit Pointer(World& world);
   ~Pointer() override;
   Pointer(const Pointer&) = delete;
   Pointer& operator=(const Pointer&) = delete;
@@ -32,18 +34,18 @@ class Pointer final : public engine::Observer {
   void cancel();
 
   // The button or toggle held down with the pointer still over it, for its pressed look.
-  const engine::Object* pressed() const;
+  const Object* pressed() const;
 
-  void objectGone(const engine::Object& object) override;
+  void objectGone(const Object& object) override;
 
  private:
-  engine::Object* controlAt(platform::Vector2 point) const;
-  float valueAt(const engine::Object& slider, platform::Vector2 point) const;
-  void drag(engine::Object& slider, platform::Vector2 point);
-  bool onHandle(const engine::Object& slider, platform::Vector2 point) const;
+  Object* controlAt(platform::Vector2 point) const;
+  float valueAt(const Object& slider, platform::Vector2 point) const;
+  void drag(Object& slider, platform::Vector2 point);
+  bool onHandle(const Object& slider, platform::Vector2 point) const;
 
-  engine::World& world_;
-  engine::Object* held_ = nullptr;
+  World& world_;
+  Object* held_ = nullptr;
   bool over_ = false;  // the pointer is over the held control
   float grab_ = 0;     // a slider grabbed by its handle: its value less the pointer's
   float pixel_ = 1;
@@ -54,4 +56,4 @@ class Pointer final : public engine::Observer {
 // The number in [low, high] with the fewest decimals (the one nearest the middle of several).
 float simplestWithin(float low, float high);
 
-}  // namespace backend
+}  // namespace engine

@@ -1,11 +1,11 @@
-#include "backend/text_layout.h"
+#include "engine/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/format.h"
 
-namespace backend {
+namespace engine {
 namespace {
 
 class LineBreaker {
@@ -128,4 +128,4 @@ std::vector<TextLine> layOutText(std::string_view text, const LayoutRules& rules
   return std::move(breaker).lines();
 }
 
-}  // namespace backend
+}  // namespace engine

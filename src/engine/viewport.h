@@ -2,7 +2,7 @@
 
 #include "platform/geometry.h"
 
-namespace backend {
+namespace engine {
 
 // Where the 1920×1080 logical canvas lies in a drawable of any size: scaled to fit whole and
 // centred, with bars on the two sides that are left over. Canvas points have their origin at
@@ -21,4 +21,4 @@ struct Viewport {
   float height() const;
 };
 
-}  // namespace backend
+}  // namespace engine

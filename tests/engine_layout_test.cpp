@@ -3,25 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "backend/pointer.h"
-#include "backend/text_layout.h"
-#include "backend/viewport.h"
+#include "engine/pointer.h"
+#include "engine/text_layout.h"
+#include "engine/viewport.h"
 #include "platform/format.h"
 
 namespace {
 
-using backend::LayoutRules;
-using backend::TextLine;
+using engine::LayoutRules;
+using engine::TextLine;
 
 // Every character is 10 pixels wide, as in a monospace font.
-const backend::Measure tenEach = [](std::string_view text) {
+const engine::Measure tenEach = [](std::string_view text) {
   return 10.0f * static_cast<float>(platform::decodeUtf8(text).size());
 };
 
 // A line as its runs: "text@x" joined by " | ".
 std::string describe(const TextLine& line) {
   std::string out;
-  for (const backend::TextRun& run : line.runs) {
+  for (const engine::TextRun& run : line.runs) {
     if (!out.empty()) out += " | ";
     out += run.text + "@" + std::to_string(static_cast<int>(run.x));
   }
@@ -30,7 +30,7 @@ std::string describe(const TextLine& line) {
 
 std::vector<std::string> layOut(const std::string& text, LayoutRules rules) {
   std::vector<std::string> lines;
-  for (const TextLine& line : backend::layOutText(text, rules, tenEach))
+  for (const TextLine& line : engine::layOutText(text, rules, tenEach))
     lines.push_back(describe(line));
   return lines;
 }
@@ -81,7 +81,7 @@ TEST(Viewport, LetterboxesTheCanvasAndMapsPointsBothWays) {
   for (Case c : {Case{1920, 1080, 1, 0, 0}, Case{3840, 2160, 2, 0, 0},
                  Case{1000, 1000, 1000 / 1920.0f, 0, (1000 - 1080 * 1000 / 1920.0f) / 2},
                  Case{2400, 1080, 1, 240, 0}}) {
-    backend::Viewport view = backend::Viewport::fit(c.width, c.height);
+    engine::Viewport view = engine::Viewport::fit(c.width, c.height);
     EXPECT_FLOAT_EQ(view.scale, c.scale) << c.width << "x" << c.height;
     EXPECT_NEAR(view.left, c.left, 1e-3);
     EXPECT_NEAR(view.top, c.top, 1e-3);
@@ -102,5 +102,5 @@ TEST(Pointer, TakesTheValueWithTheFewestDecimalsInThePixel) {
   };
   for (Case c : {Case{1.9955f, 2.0045f, 2}, Case{2.6255f, 2.6345f, 2.63f}, Case{0.2f, 0.9f, 0.5f},
                  Case{-0.004f, 0.004f, 0}, Case{3.1401f, 3.1404f, 3.1402f}, Case{2.5f, 2.5f, 2.5f}})
-    EXPECT_FLOAT_EQ(backend::simplestWithin(c.low, c.high), c.simplest) << c.low << ".." << c.high;
+    EXPECT_FLOAT_EQ(engine::simplestWithin(c.low, c.high), c.simplest) << c.low << ".." << c.high;
 }

@@ -1,4 +1,4 @@
-#include "backend/pointer.h"
+#include "engine/pointer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,16 @@
 
 #include "engine/layout.h"
 
-namespace backend {
+namespace engine {
 namespace {
 
-bool isControl(const engine::Object& object) {
+bool isControl(const Object& object) {
   return object.buttonPart() || object.sliderPart() || object.togglePart();
 }
 
-bool containsPoint(const engine::Object& object, platform::Vector2 point) {
+bool containsPoint(const Object& object, platform::Vector2 point) {
   if (!object.activeInHierarchy()) return false;
-  engine::Rect rect = engine::rectOf(object);
+  Rect rect = rectOf(object);
   if (!rect.empty() && rect.contains(point)) return true;
   for (const auto& child : object.children())
     if (containsPoint(*child, point)) return true;
@@ -38,19 +38,19 @@ float simplestWithin(float low, float high) {
   return static_cast<float>(middle);
 }
 
-Pointer::Pointer(engine::World& world) : world_(world) { world_.addObserver(*this); }
+Pointer::Pointer(World& world) : world_(world) { world_.addObserver(*this); }
 
 Pointer::~Pointer() { world_.removeObserver(*this); }
 
-engine::Object* Pointer::controlAt(platform::Vector2 point) const {
-  for (engine::Object* o = engine::inputAt(world_, point); o; o = o->parent())
+Object* Pointer::controlAt(platform::Vector2 point) const {
+  for (Object* o = inputAt(world_, point); o; o = o->parent())
     if (isControl(*o)) return o;
   return nullptr;
 }
 
-float Pointer::valueAt(const engine::Object& slider, platform::Vector2 point) const {
-  const engine::SliderPart& part = *slider.sliderPart();
-  engine::Rect rect = engine::rectOf(slider);
+float Pointer::valueAt(const Object& slider, platform::Vector2 point) const {
+  const SliderPart& part = *slider.sliderPart();
+  Rect rect = rectOf(slider);
   float length = part.vertical ? rect.top - rect.bottom : rect.right - rect.left;
   if (!(length > 0)) return part.current;
   float t = part.vertical ? (point.y - rect.bottom) / length : (point.x - rect.left) / length;
@@ -58,8 +58,8 @@ float Pointer::valueAt(const engine::Object& slider, platform::Vector2 point) co
   return part.minimum + t * (part.maximum - part.minimum);
 }
 
-bool Pointer::onHandle(const engine::Object& slider, platform::Vector2 point) const {
-  const engine::Object* handle = slider.sliderPart()->handle;
+bool Pointer::onHandle(const Object& slider, platform::Vector2 point) const {
+  const Object* handle = slider.sliderPart()->handle;
   return handle && containsPoint(*handle, point);
 }
 
@@ -78,11 +78,11 @@ void Pointer::press(platform::Vector2 point) {
   }
 }
 
-void Pointer::drag(engine::Object& slider, platform::Vector2 point) {
-  const engine::SliderPart& part = *slider.sliderPart();
+void Pointer::drag(Object& slider, platform::Vector2 point) {
+  const SliderPart& part = *slider.sliderPart();
   // A handle that is held still keeps its value, however unround.
   if (!part.interactable() || (grabbed_ && point == pressedAt_)) return;
-  engine::Rect rect = engine::rectOf(slider);
+  Rect rect = rectOf(slider);
   float length = part.vertical ? rect.top - rect.bottom : rect.right - rect.left;
   float spread = length > 0 ? (part.maximum - part.minimum) * pixel_ / length / 2 : 0;
   float value = valueAt(slider, point) + grab_;
@@ -100,7 +100,7 @@ void Pointer::move(platform::Vector2 point) {
 }
 
 void Pointer::release(platform::Vector2 point) {
-  engine::Object* held = std::exchange(held_, nullptr);
+  Object* held = std::exchange(held_, nullptr);
   if (!held) return;
   if (held->sliderPart()) {
     drag(*held, point);
@@ -111,15 +111,15 @@ void Pointer::release(platform::Vector2 point) {
 
 void Pointer::cancel() { held_ = nullptr; }
 
-const engine::Object* Pointer::pressed() const {
+const Object* Pointer::pressed() const {
   if (!held_ || !over_ || held_->sliderPart()) return nullptr;
   if (held_->buttonPart() && !held_->buttonPart()->interactable()) return nullptr;
   if (held_->togglePart() && !held_->togglePart()->interactable()) return nullptr;
   return held_;
 }
 
-void Pointer::objectGone(const engine::Object& object) {
+void Pointer::objectGone(const Object& object) {
   if (held_ == &object) held_ = nullptr;
 }
 
-}  // namespace backend
+}  // namespace engine

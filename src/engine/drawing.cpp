@@ -1,0 +1,265 @@
+#include "engine/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/layout.h"
+#include "engine/svg_text.h"
+
+namespace engine {
+namespace {
+
+constexpr Color letterbox{0x10, 0x19, 0x28, 255};
+constexpr Color background{0x1B, 0x2A, 0x41, 255};
+constexpr Color disabledLabel{0x2A, 0x30, 0x3B, 255};
+constexpr Color usableFill{0xF2, 0x9E, 0x4C, 255};
+constexpr Color unusableFill{0xA7, 0xAF, 0xBC, 255};
+constexpr float pressedShade = 0.8f;
+
+platform::Vector2 rotate(platform::Vector2 v, float degrees) {
+  if (degrees == 0) return v;
+  float radians = degrees * std::numbers::pi_v<float> / 180;
+  float c = std::cos(radians), s = std::sin(radians);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// To whole pixels by its edges, so that boxes that touch stay touching.
+PixelRect snap(const PixelBox& box) {
+  int left = static_cast<int>(std::lround(box.x));
+  int top = static_cast<int>(std::lround(box.y));
+  int right = static_cast<int>(std::lround(box.x + box.w));
+  int bottom = static_cast<int>(std::lround(box.y + box.h));
+  return PixelRect{left, top, right - left, bottom - top};
+}
+
+bool empty(const PixelRect& rect) { return rect.w <= 0 || rect.h <= 0; }
+
+std::optional<PixelRect> intersection(const PixelRect& a, const PixelRect& b) {
+  if (empty(a) || empty(b)) return std::nullopt;
+  int left = std::max(a.x, b.x), right = std::min(a.x + a.w, b.x + b.w);
+  int top = std::max(a.y, b.y), bottom = std::min(a.y + a.h, b.y + b.h);
+  PixelRect common{left, top, right - left, bottom - top};
+  if (empty(common)) return std::nullopt;
+  return common;
+}
+
+std::uint8_t channel(float value) {
+  return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0l, 255l));
+}
+
+Color shade(Color color, float by) {
+  return {channel(color.r * by), channel(color.g * by), channel(color.b * by), color.a};
+}
+
+Color mix(Color a, Color b, float t) {
+  auto part = [t](std::uint8_t from, std::uint8_t to) {
+    return channel(static_cast<float>(from) + (static_cast<float>(to) - from) * t);
+  };
+  return {part(a.r, b.r), part(a.g, b.g), part(a.b, b.b), part(a.a, b.a)};
+}
+
+}  // namespace
+
+const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* pressed,
+                                              int pixelWidth, int pixelHeight) {
+  commands_.clear();
+  viewport_ = Viewport::fit(pixelWidth, pixelHeight);
+  clip(std::nullopt);
+  DrawFill& bars = commands_.add<DrawFill>();
+  bars.to = {0, 0, pixelWidth, pixelHeight};
+  bars.color = letterbox;
+  canvas_ = snap(PixelBox{viewport_.left, viewport_.top, viewport_.width(), viewport_.height()});
+  DrawFill& canvas = commands_.add<DrawFill>();
+  canvas.to = canvas_;
+  canvas.color = background;
+  clip(canvas_);
+
+  contexts_.clear();
+  for (Object* object : drawOrder(world)) {
+    Context context = contextOf(*object);
+    contexts_[object] = context;
+    if (context.alpha > 0) drawObject(*object, context, object == pressed);
+  }
+  clip(std::nullopt);
+  typesetter_.endFrame();
+  return commands_.finish();
+}
+
+Drawing::Context Drawing::contextOf(const Object& object) const {
+  Context parent;
+  if (const Object* up = object.parent()) {
+    if (auto found = contexts_.find(up); found != contexts_.end()) parent = found->second;
+  }
+  Pose pose = object.animatorPart() ? object.animatorPart()->pose() : Pose{};
+  platform::Vector3 position = object.localPosition();
+  platform::Vector3 scale = object.localScale();
+  platform::Vector2 local{(position.x + pose.offset.x) * parent.scale.x,
+                          (position.y + pose.offset.y) * parent.scale.y};
+  platform::Vector2 turned = rotate(local, parent.rotation);
+  Context context;
+  context.origin = {parent.origin.x + turned.x, parent.origin.y + turned.y};
+  context.scale = {parent.scale.x * scale.x * pose.scale, parent.scale.y * scale.y * pose.scale};
+  context.rotation = parent.rotation + pose.rotation;
+  context.alpha = parent.alpha * std::clamp(pose.alpha, 0.0f, 1.0f);
+  bool unusable = (object.buttonPart() && !object.buttonPart()->interactable()) ||
+                  (object.togglePart() && !object.togglePart()->interactable());
+  context.disabled = parent.disabled || unusable;
+  return context;
+}
+
+PixelBox Drawing::boxOf(const Object& object, const Context& context) const {
+  platform::Vector2 size = object.size;
+  const ImagePart* image = object.imagePart();
+  if ((size.x == 0 || size.y == 0) && image && image->picture)
+    size = {image->picture->width, image->picture->height};
+  float k = viewport_.scale;
+  float width = std::abs(size.x * context.scale.x) * k;
+  float height = std::abs(size.y * context.scale.y) * k;
+  platform::Vector2 centre = viewport_.toPixels(context.origin);
+  return PixelBox{centre.x - width / 2, centre.y - height / 2, width, height};
+}
+
+void Drawing::drawObject(const Object& object, const Context& context, bool pressed) {
+  PixelBox box = boxOf(object, context);
+  if (const ImagePart* image = object.imagePart()) {
+    drawImage(object, *image, snap(box), context, pressed);
+  } else if (object.buttonPart()) {
+    drawPlainButton(snap(box), context, pressed);
+  }
+  if (const TogglePart* toggle = object.togglePart()) drawSwitch(*toggle, box, context);
+  if (const SliderPart* slider = object.sliderPart();
+      slider && !object.imagePart() && !slider->handle)
+    drawTrack(*slider, box, context);
+  if (const ParticlePart* particles = object.particlePart())
+    drawParticles(object, *particles, context);
+  if (const TextPart* text = object.textPart()) {
+    Color color = text->color;
+    if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};
+    color.a = channel(color.a * context.alpha);
+    typesetter_.place(*text, box, viewport_.scale * std::abs(context.scale.y), color, commands_);
+  }
+}
+
+void Drawing::drawImage(const Object& object, const ImagePart& image, PixelRect to,
+                        const Context& context, bool pressed) {
+  if (!image.picture || empty(to)) return;
+  bool filled = image.fillMethod != FillMethod::None && image.fill < 1;
+  if (filled && image.fill <= 0) return;
+  Color color = pressed && object.buttonPart() ? shade(image.color, pressedShade) : image.color;
+  if (filled) {
+    PixelRect part = to;
+    if (image.fillMethod == FillMethod::Horizontal) {
+      part.w = static_cast<int>(std::lround(to.w * image.fill));
+      if (image.fillFromEnd) part.x = to.x + to.w - part.w;
+    } else {
+      part.h = static_cast<int>(std::lround(to.h * image.fill));
+      if (!image.fillFromEnd) part.y = to.y + to.h - part.h;  // vertical fills rise from the bottom
+    }
+    std::optional<PixelRect> visible = intersection(part, canvas_);
+    if (!visible) return;
+    clip(visible);
+  }
+  if (DrawPicture* drawn = picture(to, color, context)) {
+    const platform::Sprite& sprite = *image.picture;
+    drawn->path = sprite.path;
+    drawn->look = context.disabled ? Look::Disabled : Look::Plain;
+    float border = image.slice;
+    if (border > 0 && sprite.width > 2 * border && sprite.height > 2 * border) {
+      // Pixels per unit of the picture: the object's own scale, less where corners would not fit.
+      float unit = viewport_.scale * std::min(std::abs(context.scale.x), std::abs(context.scale.y));
+      drawn->border = border;
+      drawn->unit = std::min({unit, to.w / (2 * border), to.h / (2 * border)});
+    }
+  }
+  if (filled) clip(canvas_);
+}
+
+void Drawing::drawPlainButton(PixelRect to, const Context& context, bool pressed) {
+  if (empty(to)) return;
+  Color fill = context.disabled ? unusableFill : usableFill;
+  if (pressed) fill = shade(fill, pressedShade);
+  float outline = std::max(1.0f, 4 * viewport_.scale);
+  if (DrawPicture* drawn = picture(to, Color{}, context))
+    drawn->svg = roundedBox(to.w, to.h, fill, outline);
+}
+
+void Drawing::drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context) {
+  float height = std::min(box.h, box.w / 1.8f);
+  float width = height * 1.8f;
+  PixelRect to =
+      snap(PixelBox{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width, height});
+  if (empty(to)) return;
+  float outline = std::max(1.0f, 4 * viewport_.scale);
+  Context shown = context;
+  if (!toggle.interactable()) shown.alpha *= 0.55f;
+  if (DrawPicture* drawn = picture(to, Color{}, shown))
+    drawn->svg = switchDrawing(to.w, to.h, toggle.on, outline);
+}
+
+void Drawing::drawTrack(const SliderPart& slider, PixelBox box, const Context& context) {
+  float span = slider.maximum - slider.minimum;
+  float t = span > 0 ? (slider.current - slider.minimum) / span : 0;
+  float outline = std::max(1.0f, 4 * viewport_.scale);
+  float thickness = (slider.vertical ? box.w : box.h) * 0.3f;
+  PixelBox track = slider.vertical
+                       ? PixelBox{box.x + (box.w - thickness) / 2, box.y, thickness, box.h}
+                       : PixelBox{box.x, box.y + (box.h - thickness) / 2, box.w, thickness};
+  PixelRect trackRect = snap(track);
+  if (!empty(trackRect)) {
+    if (DrawPicture* drawn = picture(trackRect, Color{}, context))
+      drawn->svg = roundedBox(trackRect.w, trackRect.h, unusableFill, outline);
+  }
+  float knob = slider.vertical ? box.w * 0.8f : box.h * 0.8f;
+  float x = slider.vertical ? box.x + box.w / 2 : box.x + t * box.w;
+  float y = slider.vertical ? box.y + (1 - t) * box.h : box.y + box.h / 2;
+  PixelRect knobRect = snap(PixelBox{x - knob / 2, y - knob / 2, knob, knob});
+  Color fill = slider.interactable() ? usableFill : unusableFill;
+  if (!empty(knobRect)) {
+    if (DrawPicture* drawn = picture(knobRect, Color{}, context))
+      drawn->svg = roundedBox(knobRect.w, knobRect.h, fill, outline);
+  }
+}
+
+void Drawing::drawParticles(const Object& object, const ParticlePart& particles,
+                            const Context& context) {
+  if (particles.particles.empty()) return;
+  float unit = viewport_.scale * (std::abs(context.scale.x) + std::abs(context.scale.y)) / 2;
+  int diameter = std::max(1, static_cast<int>(std::lround(particles.size * unit)));
+  platform::Vector2 area = particles.fitToObject ? object.size : particles.area;
+  // The simulation keeps centres inside the area; the whole dot should stay inside too.
+  float limitX = std::max(area.x / 2 - particles.size / 2, 0.0f);
+  float limitY = std::max(area.y / 2 - particles.size / 2, 0.0f);
+  for (const Particle& particle : particles.particles) {
+    platform::Vector2 local = particle.position;
+    if (particles.contained) {
+      local.x = std::clamp(local.x, -limitX, limitX);
+      local.y = std::clamp(local.y, -limitY, limitY);
+    }
+    platform::Vector2 turned =
+        rotate({local.x * context.scale.x, local.y * context.scale.y}, context.rotation);
+    platform::Vector2 centre =
+        viewport_.toPixels({context.origin.x + turned.x, context.origin.y + turned.y});
+    float life = particle.lifetime > 0 ? std::min(particle.age / particle.lifetime, 1.0f) : 0;
+    Color color = mix(particles.color, particles.endColor, life);
+    PixelRect to{static_cast<int>(std::lround(centre.x - diameter / 2.0f)),
+                 static_cast<int>(std::lround(centre.y - diameter / 2.0f)), diameter, diameter};
+    if (DrawPicture* drawn = picture(to, color, context)) drawn->svg = dot;
+  }
+}
+
+DrawPicture* Drawing::picture(PixelRect to, Color tint, const Context& context) {
+  tint.a = channel(tint.a * context.alpha);
+  if (tint.a == 0) return nullptr;
+  DrawPicture& drawn = commands_.add<DrawPicture>();
+  drawn.to = to;
+  drawn.tint = tint;
+  drawn.rotation = context.rotation;
+  drawn.flipX = context.scale.x < 0;
+  drawn.flipY = context.scale.y < 0;
+  return &drawn;
+}
+
+void Drawing::clip(std::optional<PixelRect> to) { commands_.add<DrawClip>().to = to; }
+
+}  // namespace engine

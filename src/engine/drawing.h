@@ -1,0 +1,73 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_commands.h"
+#include "engine/font_metrics.h"
+#include "engine/object.h"
+#include "engine/typesetter.h"
+#include "engine/viewport.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// Turns the world as it is now into the draw commands of one frame, for a canvas of pixels of
+// any size: the 1920×1080 canvas letterboxed into it (see Viewport), then the visible objects in
+// drawOrder, each with the pose of its animator and of the animators above it, clipped to the
+// canvas. Drawing reads the world and changes nothing in it.
+//
+// How parts look:
+// - an image: its picture stretched over the object's rect (the picture's own size where the
+//   object has none), tinted by its colour, cut to its fill amount, sliced where it asks;
+// - a button: its image, darker while pressed; flat grey, with grey-dark labels, while it cannot
+//   be used (a button without an image is drawn as a plain rounded button);
+// - a toggle: a switch across its rect, knob right and orange when on, left and grey when off;
+// - a slider: its image and children (the handle and the fill place themselves); a slider with
+//   neither image nor handle is drawn as a plain track with a knob;
+// - particles: a round dot each, its colour moving to the end colour over its life;
+// - a text: set in the object's rect (see Typesetter).
+//
+// One per backend canvas: it keeps text layouts between frames.
+class Drawing {
+ public:
+  explicit Drawing(FontMetrics& metrics) : typesetter_(metrics) {}
+
+  // `pressed` is the control that the pointer holds down, or null. The commands stay valid
+  // until the next call.
+  const std::vector<DrawCommand>& draw(const World& world, const Object* pressed, int pixelWidth,
+                                       int pixelHeight);
+  const Viewport& viewport() const { return viewport_; }
+
+ private:
+  // Where an object is drawn, from the transforms and poses of it and its parents.
+  struct Context {
+    platform::Vector2 origin;
+    platform::Vector2 scale{1, 1};
+    float rotation = 0;  // degrees, counter-clockwise
+    float alpha = 1;
+    bool disabled = false;  // the object is, or lies on, a control that cannot be used now
+  };
+
+  Context contextOf(const Object& object) const;
+  PixelBox boxOf(const Object& object, const Context& context) const;
+  void drawObject(const Object& object, const Context& context, bool pressed);
+  void drawImage(const Object& object, const ImagePart& image, PixelRect to, const Context& context,
+                 bool pressed);
+  void drawPlainButton(PixelRect to, const Context& context, bool pressed);
+  void drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context);
+  void drawTrack(const SliderPart& slider, PixelBox box, const Context& context);
+  void drawParticles(const Object& object, const ParticlePart& particles, const Context& context);
+  // A picture command in `tint` and the context's alpha, rotation and flips; null where it
+  // would not show.
+  DrawPicture* picture(PixelRect to, Color tint, const Context& context);
+  void clip(std::optional<PixelRect> to);
+
+  Typesetter typesetter_;
+  Viewport viewport_;
+  PixelRect canvas_;
+  std::unordered_map<const Object*, Context> contexts_;
+  CommandList commands_;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/svg_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+namespace engine {
+namespace {
+
+std::string hex(Color color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", color.r, color.g, color.b);
+  return text;
+}
+
+std::string number(float value) { return std::to_string(std::round(value * 100) / 100); }
+
+}  // namespace
+
+std::string resizedSvg(const std::string& svg, int width, int height) {
+  std::size_t open = svg.find("<svg");
+  if (open == std::string::npos) return svg;
+  std::size_t close = svg.find('>', open);
+  if (close == std::string::npos) return svg;
+  std::string tag = svg.substr(open + 4, close - open - 4);
+  static const std::regex sizePattern(R"(\s(width|height)\s*=\s*"\s*([0-9.]+)[^"]*")");
+  static const std::regex aspectPattern(R"(\spreserveAspectRatio\s*=\s*"[^"]*")");
+  if (tag.find("viewBox") == std::string::npos) {
+    // Without a view box the drawing's own size would not stretch: give it one.
+    std::string natural[2] = {"0", "0"};
+    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), sizePattern);
+         it != std::sregex_iterator(); ++it)
+      natural[(*it)[1] == "width" ? 0 : 1] = (*it)[2];
+    tag += " viewBox=\"0 0 " + natural[0] + " " + natural[1] + "\"";
+  }
+  tag = std::regex_replace(tag, sizePattern, "");
+  tag = std::regex_replace(tag, aspectPattern, "");
+  return svg.substr(0, open) + "<svg width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" preserveAspectRatio=\"none\"" + tag + svg.substr(close);
+}
+
+std::string roundedBox(int width, int height, Color fill, float outline) {
+  float w = static_cast<float>(width), h = static_cast<float>(height);
+  float radius = std::min(w, h) * 0.25f;
+  float inset = outline / 2;
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
+         "\"><rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
+         number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" + number(radius) +
+         "\" fill=\"" + hex(fill) + "\" stroke=\"#1E2633\" stroke-width=\"" + number(outline) +
+         "\"/><rect x=\"" + number(radius * 0.6f) + "\" y=\"" + number(outline * 2) +
+         "\" width=\"" + number(w - radius * 1.2f) + "\" height=\"" + number(h * 0.16f) +
+         "\" rx=\"" + number(h * 0.08f) + "\" fill=\"#FFFFFF\" fill-opacity=\"0.28\"/></svg>";
+}
+
+std::string switchDrawing(int width, int height, bool on, float outline) {
+  float w = static_cast<float>(width), h = static_cast<float>(height);
+  float knob = h / 2 - outline * 1.5f;
+  std::string track = on ? "#F29E4C" : "#A7AFBC";
+  float knobX = on ? w - h / 2 : h / 2;
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
+         "\"><rect x=\"" + number(outline / 2) + "\" y=\"" + number(outline / 2) + "\" width=\"" +
+         number(w - outline) + "\" height=\"" + number(h - outline) + "\" rx=\"" +
+         number(h / 2 - outline / 2) + "\" fill=\"" + track +
+         "\" stroke=\"#1E2633\" stroke-width=\"" + number(outline) + "\"/><circle cx=\"" +
+         number(knobX) + "\" cy=\"" + number(h / 2) + "\" r=\"" + number(knob) +
+         "\" fill=\"#F4F1E8\" stroke=\"#1E2633\" stroke-width=\"" + number(outline) + "\"/></svg>";
+}
+
+}  // namespace engine

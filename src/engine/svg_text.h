@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/parts.h"
+
+namespace engine {
+
+// The SVG text with its root element sized `width` × `height` pixels and its view box
+// stretched to fill them, so that a backend's SVG decoder draws it at exactly that size.
+std::string resizedSvg(const std::string& svg, int width, int height);
+
+// Pictures the engine draws itself, in the app's style, `width` × `height` pixels with an
+// outline `outline` pixels wide.
+// A rounded box: flat fill, dark outline, one soft highlight (plain buttons and tracks).
+std::string roundedBox(int width, int height, Color fill, float outline);
+// A switch: a rounded track, orange with its knob at the right when on, grey with it at the
+// left when off.
+std::string switchDrawing(int width, int height, bool on, float outline);
+// A white disc filling its square, tinted to each particle's colour.
+inline constexpr std::string_view dot =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+    "<circle cx=\"50\" cy=\"50\" r=\"49\" fill=\"#FFFFFF\"/></svg>";
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_commands.h"
+#include "engine/font_metrics.h"
+#include "engine/parts.h"
+#include "engine/text_layout.h"
+
+namespace engine {
+
+// A rect in pixels as it falls, before it is snapped to whole pixels: top-left origin, y down.
+struct PixelBox {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Sets UI texts inside their boxes. The font's size is the text's size in pixels, whole; sizes
+// under 1 pixel or over 2000 are not drawn. Lines break between words where the text wraps and
+// at its line breaks, with tab stops every `tabColumns` character widths (a monospace cell, or
+// the digit 0 of a proportional font). Each line takes `linePixels()` of height, its letters
+// centred in it, so that texts of different sizes with one line spacing share their lines; the
+// block of lines and each line are aligned in the box as the text asks. Monospace text sits on
+// an exact grid of character cells at every scale, so that columns of different texts line up:
+// it is written glyph by glyph, each on its cell.
+//
+// Layouts are kept while they are used, so that a page typed one character a frame lays out
+// only the text that changed.
+class Typesetter {
+ public:
+  explicit Typesetter(FontMetrics& metrics) : metrics_(metrics) {}
+
+  // Adds the text's runs or glyphs, in `color`, to `out`; `pixelScale` turns its logical sizes
+  // into pixels.
+  void place(const TextPart& text, const PixelBox& box, float pixelScale, Color color,
+             CommandList& out);
+  // Call once per drawn frame.
+  void endFrame();
+
+ private:
+  struct Layout {
+    std::vector<TextLine> lines;
+    std::uint64_t lastUsed = 0;
+  };
+  const Layout& layOut(const TextPart& text, int pixels, float cell, float wrapWidth);
+
+  FontMetrics& metrics_;
+  std::unordered_map<std::string, Layout> layouts_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine
