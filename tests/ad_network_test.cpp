@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ads/offline_ad_network.h"
@@ -14,18 +15,20 @@ struct Card : OfflineAdNetwork::Presenter {
 
 // A network on a clock the test moves, with a log of the events that reach the main thread.
 struct Network {
-  explicit Network(OfflineAdNetwork::Answer answer, float delay = 1)
+  explicit Network(OfflineAdNetwork::Answer answer, float delay = 1,
+                   OfflineAdNetwork::Threading threading = OfflineAdNetwork::defaultThreading)
       : network(
-            answer, delay, [this] { return clock; }, card) {}
+            answer, delay, [this] { return clock; }, card, threading) {}
 
-  std::shared_ptr<platform::Interstitial> request() {
+  // An interstitial asked to load, whose events go into the log after `label`.
+  std::shared_ptr<platform::Interstitial> request(const std::string& label = "") {
     auto ad = network.createInterstitial("unit");
     ad->load(platform::AdRequest{});
     std::thread::id main = std::this_thread::get_id();
-    auto note = [this, main](const char* name) {
-      return [this, main, name](const void*, const platform::AdEventArgs& args) {
+    auto note = [this, main, label](const char* name) {
+      return [this, main, label, name](const void*, const platform::AdEventArgs& args) {
         EXPECT_EQ(std::this_thread::get_id(), main);
-        log.push_back(std::string(name) + args.message);
+        log.push_back(label + name + args.message);
       };
     };
     ad->onLoaded(note("loaded"));
@@ -94,4 +97,55 @@ TEST(OfflineAdNetwork, APendingLoadOutlivesWhoeverAskedForIt) {
   n.at(2);
   EXPECT_EQ(n.log, (std::vector<std::string>{"loaded"}));
   EXPECT_EQ(n.network.requests(), 1);
+}
+
+namespace {
+
+// What reaches the main thread, frame by frame, over a run of loads, shows, clicks and closes,
+// some of them made inside the handlers as the interstitial component makes them.
+std::vector<std::string> transcript(OfflineAdNetwork::Answer answer,
+                                    OfflineAdNetwork::Threading threading) {
+  Network n(answer, 0.5f, threading);
+  std::shared_ptr<platform::Interstitial> a = n.request("a ");
+  std::shared_ptr<platform::Interstitial> b = n.request("b ");
+  std::shared_ptr<platform::Interstitial> c;
+  std::weak_ptr<platform::Interstitial> weakA = a;
+  a->onLoaded([weakA](const void*, const platform::AdEventArgs&) { weakA.lock()->show(); });
+  auto requestC = [&n, &c](const void*, const platform::AdEventArgs&) { c = n.request("c "); };
+  a->onClosed(requestC);
+  a->onFailedToLoad(requestC);
+  auto note = [&n](std::optional<std::string> why) { n.log.push_back(why.value_or("acted")); };
+  for (int frame = 1; frame <= 24; ++frame) {
+    n.at(static_cast<float>(frame) * 0.1f);
+    if (frame == 7) note(n.network.click());
+    if (frame == 8) {
+      note(n.network.close());
+      b->show();
+      b->show();  // shown once
+    }
+    if (frame == 10) note(n.network.close());
+    if (frame == 16 && c) c->show();
+    if (frame == 17) note(n.network.click());
+    if (frame == 18) note(n.network.close());
+    n.log.push_back("frame " + std::to_string(frame) + " card " + std::to_string(n.card.shown));
+  }
+  return n.log;
+}
+
+}  // namespace
+
+TEST(OfflineAdNetwork, WithoutAThreadTheSameEventsArriveInTheSameOrderOnTheSameFrames) {
+  using Answer = OfflineAdNetwork::Answer;
+  using Threading = OfflineAdNetwork::Threading;
+  for (Answer answer : {Answer::Fill, Answer::Fail, Answer::Silent}) {
+    std::vector<std::string> threaded = transcript(answer, Threading::OwnThread);
+    EXPECT_EQ(transcript(answer, Threading::MainThread), threaded) << static_cast<int>(answer);
+    if (answer == Answer::Fill) {
+      // The run reaches every event of every ad, so the comparison covers them all.
+      for (const char* line :
+           {"a loaded", "a opening", "a leaving", "a closed", "b loaded", "b opening", "b closed",
+            "c loaded", "c opening", "c leaving", "c closed"})
+        EXPECT_NE(std::find(threaded.begin(), threaded.end(), line), threaded.end()) << line;
+    }
+  }
 }

@@ -62,18 +62,25 @@ class OfflineAdNetwork::Ad final : public platform::Interstitial {
 };
 
 OfflineAdNetwork::OfflineAdNetwork(Answer answer, float delaySeconds, std::function<float()> clock,
-                                   Presenter& presenter)
+                                   Presenter& presenter, Threading threading)
     : answer_(answer), delay_(delaySeconds), clock_(std::move(clock)), presenter_(presenter) {
-  thread_ = std::thread([this] { run(); });
+#if OFFLINE_AD_NETWORK_THREADS
+  if (threading == Threading::OwnThread) thread_ = std::thread([this] { run(); });
+#else
+  (void)threading;  // there is only the main thread
+#endif
 }
 
 OfflineAdNetwork::~OfflineAdNetwork() {
+#if OFFLINE_AD_NETWORK_THREADS
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   thread_.join();
+#endif
 }
 
 std::optional<OfflineAdNetwork::Answer> OfflineAdNetwork::answerNamed(const std::string& name) {
@@ -97,7 +104,7 @@ void OfflineAdNetwork::schedule(float due, std::function<void()> work) {
 }
 
 void OfflineAdNetwork::raise(const std::shared_ptr<Ad>& ad, int event, platform::AdEventArgs args) {
-  // Called on the network's thread with the mutex held. The event keeps its ad alive until the
+  // Called where the network works, with the mutex held. The event keeps its ad alive until the
   // handlers have run, so that a loaded ad can still be shown by them.
   auto handlers = ad->handlers_[event];
   raised_.push_back([handlers, ad, args] {
@@ -111,33 +118,43 @@ void OfflineAdNetwork::deliver() {
   {
     std::unique_lock lock(mutex_);
     bool due = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now; });
-    if (due) {
+#if OFFLINE_AD_NETWORK_THREADS
+    if (due && thread_.joinable()) {
       tick_ = now;
       wake_.notify_all();
       answered_.wait(lock, [&] { return !tick_.has_value(); });
+      due = false;
     }
+#endif
+    if (due) answerDue(now);
     ready.swap(raised_);
   }
+  // The handlers run with the mutex free; what they schedule is answered at a later frame.
   for (auto& handlers : ready) handlers();
 }
 
+void OfflineAdNetwork::answerDue(float now) {
+  // Due jobs in the order they were scheduled; a job may schedule no further job here.
+  std::vector<Job> due;
+  auto split =
+      std::stable_partition(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due > now; });
+  std::move(split, jobs_.end(), std::back_inserter(due));
+  jobs_.erase(split, jobs_.end());
+  for (Job& job : due) job.work();
+}
+
+#if OFFLINE_AD_NETWORK_THREADS
 void OfflineAdNetwork::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || tick_.has_value(); });
     if (stopping_) return;
-    float now = *tick_;
-    // Due jobs in the order they were scheduled; a job may schedule no further job here.
-    std::vector<Job> due;
-    auto split = std::stable_partition(jobs_.begin(), jobs_.end(),
-                                       [&](const Job& j) { return j.due > now; });
-    std::move(split, jobs_.end(), std::back_inserter(due));
-    jobs_.erase(split, jobs_.end());
-    for (Job& job : due) job.work();
+    answerDue(*tick_);
     tick_.reset();
     answered_.notify_all();
   }
 }
+#endif
 
 void OfflineAdNetwork::show(std::shared_ptr<Ad> ad) {
   if (shown_ || !ad) return;  // one card at a time

@@ -1,14 +1,24 @@
 #pragma once
 
-#include <condition_variable>
+// A browser build has threads only with its thread support, which the page would need special
+// headers for; there the network has no thread of its own to offer.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define OFFLINE_AD_NETWORK_THREADS 1
+#else
+#define OFFLINE_AD_NETWORK_THREADS 0
+#endif
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+#if OFFLINE_AD_NETWORK_THREADS
+#include <condition_variable>
+#include <thread>
+#endif
 
 #include "platform/ads.h"
 
@@ -17,10 +27,25 @@
 // from a thread of its own, as real SDKs do; deliver() hands them to the main thread.
 //
 // Time is the app's frame clock, and deliver() lets the network's thread answer everything that
-// is due before the frame goes on, so that a run with a fixed frame time is repeatable.
+// is due before the frame goes on, so that a run with a fixed frame time is repeatable. Where
+// there are no threads, deliver() does that work itself: the same events reach the handlers in
+// the same order and on the same frames.
 class OfflineAdNetwork final : public platform::AdNetwork {
  public:
   enum class Answer { Fill, Fail, Silent };
+
+  // Where the network's work is done.
+  enum class Threading {
+#if OFFLINE_AD_NETWORK_THREADS
+    OwnThread,  // a thread of its own, as real SDKs do
+#endif
+    MainThread,  // inside deliver()
+  };
+#if OFFLINE_AD_NETWORK_THREADS && !defined(__EMSCRIPTEN__)
+  static constexpr Threading defaultThreading = Threading::OwnThread;
+#else
+  static constexpr Threading defaultThreading = Threading::MainThread;
+#endif
 
   // Shows and removes the full-screen card of an interstitial on show.
   class Presenter {
@@ -31,7 +56,7 @@ class OfflineAdNetwork final : public platform::AdNetwork {
   };
 
   OfflineAdNetwork(Answer answer, float delaySeconds, std::function<float()> clock,
-                   Presenter& presenter);
+                   Presenter& presenter, Threading threading = defaultThreading);
   ~OfflineAdNetwork() override;
 
   void initialize(const std::string& applicationId) override;
@@ -57,9 +82,12 @@ class OfflineAdNetwork final : public platform::AdNetwork {
 
   void schedule(float due, std::function<void()> work);
   void raise(const std::shared_ptr<Ad>& ad, int event,
-             platform::AdEventArgs args);  // network's thread
+             platform::AdEventArgs args);  // where the network works
   void show(std::shared_ptr<Ad> ad);
+  void answerDue(float now);  // with the mutex held, on whichever thread does the work
+#if OFFLINE_AD_NETWORK_THREADS
   void run();
+#endif
 
   Answer answer_;
   float delay_;
@@ -69,11 +97,13 @@ class OfflineAdNetwork final : public platform::AdNetwork {
   std::shared_ptr<Ad> shown_;  // main thread only
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable answered_;
   std::vector<Job> jobs_;                     // guarded by mutex_
   std::deque<std::function<void()>> raised_;  // guarded by mutex_
-  std::optional<float> tick_;                 // guarded by mutex_: answer what is due by then
-  bool stopping_ = false;                     // guarded by mutex_
-  std::thread thread_;
+#if OFFLINE_AD_NETWORK_THREADS
+  std::condition_variable wake_;
+  std::condition_variable answered_;
+  std::optional<float> tick_;  // guarded by mutex_: answer what is due by then
+  bool stopping_ = false;      // guarded by mutex_
+  std::thread thread_;         // not started with Threading::MainThread
+#endif
 };

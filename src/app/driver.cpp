@@ -1,11 +1,12 @@
 #include "app/driver.h"
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "platform/format.h"
 
 using nlohmann::json;
 
@@ -54,11 +55,9 @@ class Words {
 
   double number() {
     std::string word = bare();
-    double value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-      throw Malformed{"not a number: " + word};
-    return value;
+    std::optional<double> value = platform::readNumber(word);
+    if (!value || !std::isfinite(*value)) throw Malformed{"not a number: " + word};
+    return *value;
   }
 
   void finish() {

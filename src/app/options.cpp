@@ -2,16 +2,27 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/format.h"
 
 namespace {
 
 template <class Number>
 std::optional<Number> number(std::string_view text) {
-  Number value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if constexpr (std::is_floating_point_v<Number>) {
+    // Not every standard library's from_chars reads floating-point numbers.
+    std::optional<double> value = platform::readNumber(text);
+    if (!value || std::fabs(*value) > std::numeric_limits<Number>::max()) return std::nullopt;
+    return static_cast<Number>(*value);
+  } else {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  }
 }
 
 }  // namespace

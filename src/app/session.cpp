@@ -29,9 +29,14 @@ Session::Session(const Settings& settings)
       presenter_(std::make_unique<CardPresenter>()) {
   auto answer =
       OfflineAdNetwork::answerNamed(settings.ads).value_or(OfflineAdNetwork::Answer::Fill);
+  auto threading = OfflineAdNetwork::Threading::MainThread;
+#if OFFLINE_AD_NETWORK_THREADS
+  if (settings.threads) threading = OfflineAdNetwork::Threading::OwnThread;
+#endif
   // The network reads the world's clock; the world is made next and outlives no part of it.
   ads_ = std::make_unique<OfflineAdNetwork>(
-      answer, settings.adDelay, [this] { return world_ ? world_->time() : 0.0f; }, *presenter_);
+      answer, settings.adDelay, [this] { return world_ ? world_->time() : 0.0f; }, *presenter_,
+      threading);
   world_ = std::make_unique<engine::World>(registry(), catalog_, resources_, *ads_, settings.seed);
   presenter_->world = world_.get();
   world_->beforeFrame = [this] { ads_->deliver(); };

@@ -18,6 +18,9 @@ class Session {
     unsigned seed = 1;
     std::string ads = "fill";  // the offline network's answer: fill, fail or silent
     float adDelay = 1;         // seconds of the frame clock until it answers
+    // Whether the network works on a thread of its own, as on the desktop, or inside the frame,
+    // as in the browser, which has no threads.
+    bool threads = OfflineAdNetwork::defaultThreading != OfflineAdNetwork::Threading::MainThread;
   };
 
   explicit Session(const Settings& settings);

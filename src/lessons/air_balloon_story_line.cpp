@@ -7,7 +7,7 @@ namespace {
 
 using platform::formatF2;
 
-constexpr int solutionWrite = 0;
+// The writers' places in the parameters below, after the solution's writer at 0.
 constexpr int dividerWrite = 1;
 constexpr int crossout = 2;
 

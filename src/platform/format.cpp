@@ -1,8 +1,14 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/float_text.h"
 
 namespace platform {
 namespace {
@@ -37,12 +43,64 @@ std::string roundDecimal(std::string_view text, int decimals) {
   return negative && !zero ? "-" + result : result;
 }
 
-std::string shortestFixed(float value) {
+// std::to_chars where the standard library writes floats with it, the same text otherwise.
+std::string toChars(float value, FloatLayout layout) {
+#if defined(__cpp_lib_to_chars)
   char buffer[64];
   auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+      layout == FloatLayout::Fixed
+          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+          : std::to_chars(buffer, buffer + sizeof buffer, value);
   assert(error == std::errc());
   return std::string(buffer, end);
+#else
+  return writeFloat(value, layout);
+#endif
+}
+
+std::string shortestFixed(float value) { return toChars(value, FloatLayout::Fixed); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "inf", "infinity", "nan" or "nan(name)" in any case, without a sign.
+std::optional<double> namedNumber(std::string_view word) {
+  std::string name(word);
+  for (char& c : name) c = lowerAscii(c);
+  if (name == "inf" || name == "infinity") return std::numeric_limits<double>::infinity();
+  auto nameCharacter = [](char c) {
+    return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'z') || c == '_';
+  };
+  if (name == "nan" || (name.size() > 4 && name.starts_with("nan(") && name.ends_with(")") &&
+                        std::all_of(name.begin() + 4, name.end() - 1, nameCharacter)))
+    return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
+}
+
+// Where the "." of an unsigned decimal number ("1.5e-3", "5.", ".5", "12") is, npos when it has
+// none; nothing when the word is not such a number.
+std::optional<std::size_t> decimalPoint(std::string_view word) {
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  auto skipDigits = [&] {
+    for (; i < word.size() && isDigit(word[i]); ++i) ++digits;
+  };
+  skipDigits();
+  std::size_t point = std::string_view::npos;
+  if (i < word.size() && word[i] == '.') {
+    point = i++;
+    skipDigits();
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    std::size_t start = i;
+    while (i < word.size() && isDigit(word[i])) ++i;
+    if (i == start) return std::nullopt;  // from_chars would stop before the "e"
+  }
+  if (i != word.size()) return std::nullopt;
+  return point;
 }
 
 std::string nonFinite(float value) {
@@ -62,11 +120,27 @@ std::string formatWhole(float value) {
   return roundDecimal(shortestFixed(value), 0);
 }
 
-std::string formatShortest(float value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  assert(error == std::errc());
-  return std::string(buffer, end);
+std::string formatShortest(float value) { return toChars(value, FloatLayout::Shortest); }
+
+std::optional<double> readNumber(std::string_view word) {
+  std::string_view rest = word;
+  bool negative = !rest.empty() && rest.front() == '-';
+  if (negative) rest.remove_prefix(1);
+  if (auto named = namedNumber(rest)) return negative ? -*named : *named;
+  std::optional<std::size_t> point = decimalPoint(rest);
+  if (!point) return std::nullopt;
+  // strtod reads the locale's decimal point, so the "." becomes whatever that is.
+  std::string text(word);
+  if (*point != std::string_view::npos)
+    text.replace(*point + (negative ? 1 : 0), 1, std::localeconv()->decimal_point);
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  // Out of range: beyond the largest double, or a number that is not zero read as zero.
+  bool zero =
+      rest.substr(0, rest.find_first_of("eE")).find_first_not_of("0.") == std::string_view::npos;
+  if (std::isinf(value) || (value == 0 && !zero)) return std::nullopt;
+  return value;
 }
 
 std::u32string decodeUtf8(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,13 @@ std::string formatF2(float value);
 std::string formatWhole(float value);
 // The float's shortest decimal form that reads back as the same float ("2.37", "1e-05").
 std::string formatShortest(float value);
+
+// The number that the whole of `word` writes, read as std::from_chars reads a double: "-" or
+// nothing, then digits with an optional "." (a digit at least) and an optional exponent
+// ("2.5e-3", "5.", ".5"), or "inf", "infinity", "nan" or "nan(name)" in any case. No "+", no
+// spaces, a "." in every locale. Nothing when the word is none of these or is beyond the range of
+// a double (1e400, 1e-400).
+std::optional<double> readNumber(std::string_view word);
 
 // Characters of UTF-8 text, and back.
 std::u32string decodeUtf8(std::string_view text);
