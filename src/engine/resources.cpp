@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> existing(const std::filesystem::path& root,
 ResourceStore::ResourceStore(std::filesystem::path assets) : root_(std::move(assets)) {}
 
 std::optional<std::filesystem::path> ResourceStore::clipFile(std::string_view path) const {
-  return existing(root_, path, {".wav"});
+  return existing(root_, path, {".wav", ".ogg"});
 }
 
 std::optional<std::filesystem::path> ResourceStore::spriteFile(std::string_view path) const {
@@ -49,7 +49,7 @@ const platform::Clip* ResourceStore::clip(std::string_view path) {
   if (auto found = clips_.find(path); found != clips_.end()) return found->second.get();
   auto file = clipFile(path);
   if (!file) return nullptr;
-  auto seconds = waveSeconds(*file);
+  auto seconds = file->extension() == ".ogg" ? vorbisSeconds(*file) : waveSeconds(*file);
   if (!seconds) return nullptr;
   auto clip = std::make_unique<platform::Clip>(platform::Clip{std::string(path), *seconds});
   return clips_.emplace(std::string(path), std::move(clip)).first->second.get();
@@ -91,6 +91,29 @@ std::optional<float> waveSeconds(const std::filesystem::path& file) {
       in.seekg(size + (size & 1), std::ios::cur);
     }
   }
+}
+
+std::optional<float> vorbisSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto at = [&](std::size_t offset) {
+    return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
+  };
+  // The first page holds the identification header with the sample rate.
+  constexpr std::size_t pageHeader = 27;
+  if (bytes.size() < pageHeader || bytes.compare(0, 4, "OggS") != 0) return std::nullopt;
+  std::size_t packet = pageHeader + *at(26);
+  if (bytes.size() < packet + 16 || bytes.compare(packet, 7, "\x01vorbis") != 0)
+    return std::nullopt;
+  std::uint32_t rate = little32(at(packet + 12));
+  // The last page's granule position is the number of samples of the whole stream.
+  std::size_t last = bytes.rfind("OggS");
+  if (rate == 0 || last == std::string::npos || bytes.size() < last + pageHeader)
+    return std::nullopt;
+  std::uint64_t samples = 0;
+  for (int k = 7; k >= 0; --k) samples = (samples << 8) | *at(last + 6 + k);
+  if (samples == ~std::uint64_t{0}) return std::nullopt;  // a page with no finished packet
+  return static_cast<float>(static_cast<double>(samples) / rate);
 }
 
 std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file) {

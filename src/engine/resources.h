@@ -12,7 +12,8 @@
 namespace engine {
 
 // Clips and sprites by resource path ("Sounds/SFXPanelOpen"), from the assets folder: a clip is
-// a .wav file, a sprite an .svg or .png file. Loaded once and kept for the life of the store.
+// a .wav or an Ogg Vorbis .ogg file, a sprite an .svg or .png file. Loaded once and kept for the
+// life of the store.
 class ResourceStore {
  public:
   explicit ResourceStore(std::filesystem::path assets);
@@ -34,6 +35,8 @@ class ResourceStore {
 
 // Length in seconds of a PCM WAVE file; nothing when the file is no such file.
 std::optional<float> waveSeconds(const std::filesystem::path& file);
+// Length in seconds of an Ogg Vorbis file; nothing when the file is no such file.
+std::optional<float> vorbisSeconds(const std::filesystem::path& file);
 // Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture.
 std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// The functions of library.js, the only code that talks to the browser. Sizes and positions are
+// pixels of the canvas's drawing buffer, origin at the top-left corner.
+extern "C" {
+void gaslaws_open_canvas();
+int gaslaws_canvas_width();
+int gaslaws_canvas_height();
+void gaslaws_begin_frame();
+void gaslaws_end_frame();
+void gaslaws_fill(int x, int y, int width, int height, int r, int g, int b, int a);
+void gaslaws_clip(int clipped, int x, int y, int width, int height);
+void gaslaws_picture_source(int id, const char* svg, float width, float height);
+int gaslaws_pictures_ready();
+int gaslaws_redraw_wanted();
+void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
+                     int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
+void gaslaws_text(int font, int pixels, const char* text, float x, float y, int r, int g, int b,
+                  int a);
+float gaslaws_text_width(int font, int pixels, const char* text);
+float gaslaws_font_height(int font, int pixels);
+void gaslaws_clip_source(int id, const char* file);
+void gaslaws_voice_play(int key, int clip, int loop, float volume);
+void gaslaws_voice_halt(int key);
+void gaslaws_voice_set(int key, float volume, int paused);
+void gaslaws_one_shot(int clip, float volume);
+void gaslaws_open_url(const char* url);
+// Calls the page's Module[what](text), when the page has such a function.
+void gaslaws_notify(const char* what, const char* text);
+}

@@ -1,0 +1,144 @@
+#include "web/canvas.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/svg_text.h"
+#include "web/browser.h"
+
+namespace web {
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+// The engine's drawings are made for the size they are drawn at, so a control growing as its
+// panel opens is a new drawing every frame: those no frame has drawn for a while give their ids
+// to new ones, and the page keeps no more of them than this.
+constexpr std::size_t keptDrawings = 256;
+
+}  // namespace
+
+Canvas::Canvas(const engine::ResourceStore& resources) : resources_(resources), drawing_(*this) {
+  // Every picture of the app is handed over at once, so that the browser has decoded each one
+  // before the scene that shows it draws its first frame.
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(resources_.root(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->path().extension() == ".svg") fileOf(it->path());
+}
+
+void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width,
+                  int height) {
+  ++frame_;
+  gaslaws_begin_frame();
+  for (const engine::DrawCommand& command : drawing_.draw(world, pressed, width, height))
+    run(command);
+  gaslaws_end_frame();
+}
+
+void Canvas::run(const engine::DrawCommand& command) {
+  std::visit(Overloaded{
+                 [](const engine::DrawFill& fill) {
+                   gaslaws_fill(fill.to.x, fill.to.y, fill.to.w, fill.to.h, fill.color.r,
+                                fill.color.g, fill.color.b, fill.color.a);
+                 },
+                 [](const engine::DrawClip& clip) {
+                   engine::PixelRect to = clip.to.value_or(engine::PixelRect{});
+                   gaslaws_clip(clip.to.has_value(), to.x, to.y, to.w, to.h);
+                 },
+                 [this](const engine::DrawPicture& picture) {
+                   int id = pictureOf(picture);
+                   if (id < 0) return;
+                   const engine::PixelRect& to = picture.to;
+                   const engine::Color& tint = picture.tint;
+                   gaslaws_picture(id, picture.border, picture.unit,
+                                   picture.look == engine::Look::Disabled, to.x, to.y, to.w, to.h,
+                                   tint.r, tint.g, tint.b, tint.a, picture.rotation, picture.flipX,
+                                   picture.flipY);
+                 },
+                 [](const engine::DrawText& text) {
+                   gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
+                                text.y, text.color.r, text.color.g, text.color.b, text.color.a);
+                 },
+             },
+             command);
+}
+
+int Canvas::pictureOf(const engine::DrawPicture& picture) {
+  if (!picture.svg.empty()) return drawingOf(picture.svg, picture.to);
+  auto found = byPath_.find(picture.path);
+  if (found != byPath_.end()) return found->second;
+  auto file = resources_.spriteFile(picture.path);
+  int id = file ? fileOf(*file) : -1;
+  byPath_.emplace(picture.path, id);
+  return id;
+}
+
+int Canvas::drawingOf(const std::string& svg, const engine::PixelRect& to) {
+  if (auto found = bySvg_.find(svg); found != bySvg_.end()) {
+    found->second.used = frame_;
+    return found->second.id;
+  }
+  auto oldest = std::min_element(bySvg_.begin(), bySvg_.end(), [](const auto& a, const auto& b) {
+    return a.second.used < b.second.used;
+  });
+  int id = 0;
+  if (bySvg_.size() >= keptDrawings && oldest->second.used < frame_) {
+    id = oldest->second.id;
+    bySvg_.erase(oldest);
+  } else {
+    id = ++lastPicture_;
+  }
+  handOver(id, svg, static_cast<float>(to.w), static_cast<float>(to.h));
+  bySvg_.emplace(svg, Drawn{id, frame_});
+  return id;
+}
+
+int Canvas::fileOf(const std::filesystem::path& file) {
+  auto [found, added] = byFile_.try_emplace(file.string(), -1);
+  if (!added) return found->second;
+  auto size = engine::pictureSize(file);
+  if (!size || file.extension() != ".svg") return -1;
+  std::ifstream in(file, std::ios::binary);
+  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  found->second = ++lastPicture_;
+  handOver(found->second, svg, size->first, size->second);
+  return found->second;
+}
+
+void Canvas::handOver(int id, const std::string& svg, float width, float height) {
+  std::string sized =
+      engine::resizedSvg(svg, static_cast<int>(width + 0.5f), static_cast<int>(height + 0.5f));
+  gaslaws_picture_source(id, sized.c_str(), width, height);
+}
+
+float Canvas::width(engine::Font font, int pixels, std::string_view text) {
+  scratch_.assign(text);
+  return gaslaws_text_width(static_cast<int>(font), pixels, scratch_.c_str());
+}
+
+float Canvas::height(engine::Font font, int pixels) {
+  return gaslaws_font_height(static_cast<int>(font), pixels);
+}
+
+float Canvas::digitAdvance(engine::Font font, int pixels) {
+  // As the desktop's FreeType has it: the advance rounded to the nearest pixel, halves up. A run
+  // spans its advance rounded down (a digit's ink lies within it), and floor(2a) - floor(a) is
+  // that rounding of a.
+  int face = static_cast<int>(font);
+  return gaslaws_text_width(face, pixels, "00") - gaslaws_text_width(face, pixels, "0");
+}
+
+float Canvas::cellRatio(engine::Font font) {
+  if (font != engine::Font::Mono) return 0;
+  constexpr int designSize = 2048;
+  return gaslaws_text_width(static_cast<int>(font), designSize, "0") / designSize;
+}
+
+}  // namespace web

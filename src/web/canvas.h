@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "engine/drawing.h"
+#include "engine/font_metrics.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace web {
+
+// Draws the world on the page's canvas with the browser's own 2D drawing: the same draw list as
+// the desktop window, the same SVG pictures (decoded by the browser, rasterised at the size they
+// take on screen) and the same fonts, loaded by the page as web fonts.
+class Canvas final : public engine::FontMetrics {
+ public:
+  explicit Canvas(const engine::ResourceStore& resources);
+
+  // `pressed`: the control the pointer holds down, or null. Sizes in pixels of the canvas.
+  void draw(const engine::World& world, const engine::Object* pressed, int width, int height);
+
+  float width(engine::Font font, int pixels, std::string_view text) override;
+  float height(engine::Font font, int pixels) override;
+  float digitAdvance(engine::Font font, int pixels) override;
+  float cellRatio(engine::Font font) override;
+
+ private:
+  void run(const engine::DrawCommand& command);
+  // The browser's id of a picture, handed over on first use; -1 when it cannot be had.
+  int pictureOf(const engine::DrawPicture& picture);
+  int drawingOf(const std::string& svg, const engine::PixelRect& to);
+  int fileOf(const std::filesystem::path& file);
+  void handOver(int id, const std::string& svg, float width, float height);
+
+  // A drawing of the engine's own, and the frame that last drew it.
+  struct Drawn {
+    int id = 0;
+    std::uint64_t used = 0;
+  };
+
+  const engine::ResourceStore& resources_;
+  engine::Drawing drawing_;
+  std::unordered_map<std::string, int> byPath_;
+  std::unordered_map<std::string, int> byFile_;
+  std::unordered_map<std::string, Drawn> bySvg_;
+  int lastPicture_ = -1;
+  std::uint64_t frame_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace web

@@ -1,0 +1,648 @@
+// The browser side of the web backend: the canvas, pictures, text, sound and pointer. The C++
+// side decides what is drawn and heard; this only carries it out with the browser's own 2D
+// drawing and Web Audio.
+mergeInto(LibraryManager.library, {
+  $Web: {
+    canvas: null,
+    context: null,
+    frame: 0,
+    // Made when the canvas opens: the library's objects are written out as source text, which
+    // keeps no Map.
+    sources: null,  // picture id -> {image or drawing, ready, width, height, serial}
+    serial: 0,      // tells a picture from an earlier one under the same id
+    rasters: null,  // Map: key -> {canvas, used}
+    tinted: null,
+    scratch: null,  // a canvas to tint white pictures on, as they are drawn
+    texts: null,    // Map: key -> {canvas, used}, a run or glyph as the desktop makes its texture
+    faces: null,    // font -> {ascent, descent, advances: Map character -> advance}, design size
+    glyphs: null,   // Map: font/pixels/character -> {advance in 64ths of a pixel, left, right}
+    measurer: null, // a context of its own, so that no resize of the page's canvas resets it
+    audio: null,
+    clips: null,    // clip id -> AudioBuffer, or null while decoding
+    voices: null,   // Map: channel key -> {source, gain, clip, loop, started, offset, paused}
+    redrawWanted: false,
+    families: ['"GasLaws Sans"', '"GasLaws Sans Bold"', '"GasLaws Mono"'],
+    monospace: 2,
+    keptFrames: 180,
+
+    font: function(font, pixels) { return pixels + 'px ' + Web.families[font] + ', sans-serif'; },
+
+    colour: function(r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+
+    // A canvas of the given size, kept while it is drawn.
+    remember: function(map, key, make) {
+      var found = map.get(key);
+      if (!found) {
+        var made = make();
+        if (!made) return null;
+        found = {canvas: made, used: Web.frame};
+        map.set(key, found);
+      }
+      found.used = Web.frame;
+      return found.canvas;
+    },
+
+    blank: function(width, height) {
+      var made = document.createElement('canvas');
+      made.width = Math.max(1, width);
+      made.height = Math.max(1, height);
+      return made;
+    },
+
+    // The engine's own drawings (plain buttons, switches, tracks, particles) are rectangles and
+    // circles: they are drawn at once with the canvas's own paths, so that a drawing new in this
+    // frame (a switch growing as its panel opens) shows in the frame that asks for it, where an
+    // image would show only once the browser had decoded it. Anything more goes to the browser's
+    // SVG images.
+    drawnAttributes: new Set(['x', 'y', 'width', 'height', 'rx', 'ry', 'cx', 'cy', 'r', 'fill',
+                              'fill-opacity', 'stroke', 'stroke-width', 'stroke-opacity',
+                              'opacity']),
+
+    // {box: the view box, shapes: [{kind, numbers by name, fill, stroke}]}, or null.
+    drawing: function(text) {
+      var root = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+      if (root.nodeName !== 'svg' || root.namespaceURI !== 'http://www.w3.org/2000/svg') return null;
+      var box = (root.getAttribute('viewBox') || '').trim().split(/[\s,]+/).map(Number);
+      if (box.length !== 4 || !box.every(isFinite) || box[2] <= 0 || box[3] <= 0) return null;
+      var shapes = [];
+      for (var element of root.children) {
+        if (element.nodeName !== 'rect' && element.nodeName !== 'circle') return null;
+        var shape = {kind: element.nodeName, fill: '#000000', stroke: 'none'};
+        for (var attribute of element.attributes) {
+          if (!Web.drawnAttributes.has(attribute.name)) return null;
+          if (attribute.name === 'fill' || attribute.name === 'stroke') {
+            shape[attribute.name] = attribute.value.trim();
+            continue;
+          }
+          var number = Number(attribute.value);
+          if (!isFinite(number)) return null;
+          shape[attribute.name] = number;
+        }
+        shapes.push(shape);
+      }
+      var fitted = (root.getAttribute('preserveAspectRatio') || '').trim() !== 'none';
+      return {box: box, fitted: fitted, shapes: shapes};
+    },
+
+    outline: function(context, shape) {
+      context.beginPath();
+      if (shape.kind === 'circle') {
+        if (!(shape.r > 0)) return false;
+        context.arc(shape.cx || 0, shape.cy || 0, shape.r, 0, 2 * Math.PI);
+        return true;
+      }
+      var x = shape.x || 0, y = shape.y || 0, width = shape.width, height = shape.height;
+      if (!(width > 0 && height > 0)) return false;
+      // As SVG rounds a rectangle: one radius stands for both, and neither passes half a side.
+      var rx = shape.rx !== undefined ? shape.rx : shape.ry;
+      var ry = shape.ry !== undefined ? shape.ry : shape.rx;
+      rx = Math.min(Math.max(rx || 0, 0), width / 2);
+      ry = Math.min(Math.max(ry || 0, 0), height / 2);
+      if (rx === 0 || ry === 0) {
+        context.rect(x, y, width, height);
+        return true;
+      }
+      var quarter = Math.PI / 2;
+      context.moveTo(x + rx, y);
+      context.lineTo(x + width - rx, y);
+      context.ellipse(x + width - rx, y + ry, rx, ry, 0, -quarter, 0);
+      context.lineTo(x + width, y + height - ry);
+      context.ellipse(x + width - rx, y + height - ry, rx, ry, 0, 0, quarter);
+      context.lineTo(x + rx, y + height);
+      context.ellipse(x + rx, y + height - ry, rx, ry, 0, quarter, 2 * quarter);
+      context.lineTo(x, y + ry);
+      context.ellipse(x + rx, y + ry, rx, ry, 0, 2 * quarter, 3 * quarter);
+      context.closePath();
+      return true;
+    },
+
+    paint: function(drawing, context, width, height) {
+      var box = drawing.box;
+      var scaleX = width / box[2], scaleY = height / box[3];
+      if (drawing.fitted) {
+        // SVG's own default: the whole view box, centred, in its proportions.
+        scaleX = scaleY = Math.min(scaleX, scaleY);
+        context.translate((width - box[2] * scaleX) / 2, (height - box[3] * scaleY) / 2);
+      }
+      context.scale(scaleX, scaleY);
+      context.translate(-box[0], -box[1]);
+      for (var shape of drawing.shapes) {
+        if (!Web.outline(context, shape)) continue;
+        var opacity = shape.opacity !== undefined ? shape.opacity : 1;
+        if (shape.fill !== 'none') {
+          context.globalAlpha = opacity * (shape['fill-opacity'] !== undefined ? shape['fill-opacity'] : 1);
+          context.fillStyle = shape.fill;
+          context.fill();
+        }
+        var stroke = shape['stroke-width'] !== undefined ? shape['stroke-width'] : 1;
+        if (shape.stroke !== 'none' && stroke > 0) {
+          context.globalAlpha = opacity * (shape['stroke-opacity'] !== undefined ? shape['stroke-opacity'] : 1);
+          context.strokeStyle = shape.stroke;
+          context.lineWidth = stroke;
+          context.stroke();
+        }
+      }
+    },
+
+    // The picture rasterised at a size: sharp at any size, as SVG is.
+    rasterise: function(source, width, height) {
+      var made = Web.blank(width, height);
+      var context = made.getContext('2d');
+      if (source.drawing) Web.paint(source.drawing, context, width, height);
+      else context.drawImage(source.image, 0, 0, width, height);
+      return made;
+    },
+
+    // The flat grey of a control that cannot be used: colours move to grey by their lightness,
+    // so that the dark outline stays and the fill and its highlight become one flat grey.
+    flatten: function(made) {
+      var context = made.getContext('2d');
+      var pixels = context.getImageData(0, 0, made.width, made.height);
+      var data = pixels.data;
+      var grey = [0xA7, 0xAF, 0xBC];
+      for (var i = 0; i < data.length; i += 4) {
+        var lightness = (0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2]) / 255;
+        var t = Math.min(1, Math.max(0, (lightness - 0.2) / 0.3));
+        for (var k = 0; k < 3; ++k) data[i + k] = Math.floor(data[i + k] + (grey[k] - data[i + k]) * t + 0.5);
+      }
+      context.putImageData(pixels, 0, 0);
+      return made;
+    },
+
+    // Nine pieces: the corners drawn at `unit` pixels per unit of the picture, only the middle
+    // stretched.
+    slice: function(source, width, height, border, unit) {
+      var pieceWidth = Math.max(1, Math.round(source.width * unit));
+      var pieceHeight = Math.max(1, Math.round(source.height * unit));
+      var piece = Web.rasterise(source, pieceWidth, pieceHeight);
+      var made = Web.blank(width, height);
+      var context = made.getContext('2d');
+      // The desktop stretches the pieces without smoothing.
+      context.imageSmoothingEnabled = false;
+      var edge = Math.min(Math.round(border * unit), pieceWidth >> 1, pieceHeight >> 1, width >> 1, height >> 1);
+      var fromX = [0, edge, pieceWidth - edge, pieceWidth];
+      var fromY = [0, edge, pieceHeight - edge, pieceHeight];
+      var toX = [0, edge, width - edge, width];
+      var toY = [0, edge, height - edge, height];
+      for (var row = 0; row < 3; ++row) {
+        for (var column = 0; column < 3; ++column) {
+          var fw = fromX[column + 1] - fromX[column], fh = fromY[row + 1] - fromY[row];
+          var tw = toX[column + 1] - toX[column], th = toY[row + 1] - toY[row];
+          if (fw > 0 && fh > 0 && tw > 0 && th > 0)
+            context.drawImage(piece, fromX[column], fromY[row], fw, fh, toX[column], toY[row], tw, th);
+        }
+      }
+      return made;
+    },
+
+    // Whether every pixel that shows is white (a particle's dot), so that a tint is its colour.
+    white: function(raster) {
+      if (raster.white === undefined) {
+        var data = raster.getContext('2d').getImageData(0, 0, raster.width, raster.height).data;
+        raster.white = true;
+        for (var i = 0; i < data.length && raster.white; i += 4)
+          raster.white = data[i + 3] === 0 || (data[i] & data[i + 1] & data[i + 2]) === 255;
+      }
+      return raster.white;
+    },
+
+    // Colour modulation as SDL does it: each channel multiplied by the tint's, the alpha kept.
+    // A white picture takes the tint's colour on a scratch canvas, as it is drawn, so that dots
+    // whose colour changes every frame make no raster each; any other is tinted once, pixel by
+    // pixel, and kept.
+    // The tinted raster, or a canvas with it at its top-left.
+    tint: function(raster, key, r, g, b) {
+      if (r === 255 && g === 255 && b === 255) return raster;
+      var colour = 'rgb(' + r + ',' + g + ',' + b + ')';
+      if (Web.white(raster)) {
+        var scratch = Web.scratch;
+        if (scratch.width < raster.width || scratch.height < raster.height) {
+          scratch.width = Math.max(scratch.width, raster.width);
+          scratch.height = Math.max(scratch.height, raster.height);
+        }
+        var context = scratch.getContext('2d');
+        context.globalCompositeOperation = 'copy';
+        context.drawImage(raster, 0, 0);
+        context.globalCompositeOperation = 'source-in';
+        context.fillStyle = colour;
+        context.fillRect(0, 0, raster.width, raster.height);
+        return scratch;
+      }
+      return Web.remember(Web.tinted, key + ' ' + colour, function() {
+        var made = Web.blank(raster.width, raster.height);
+        var context = made.getContext('2d');
+        context.drawImage(raster, 0, 0);
+        var pixels = context.getImageData(0, 0, made.width, made.height);
+        var data = pixels.data;
+        for (var i = 0; i < data.length; i += 4) {
+          data[i] = Math.floor(data[i] * r / 255);
+          data[i + 1] = Math.floor(data[i + 1] * g / 255);
+          data[i + 2] = Math.floor(data[i + 2] * b / 255);
+        }
+        context.putImageData(pixels, 0, 0);
+        return made;
+      });
+    },
+
+    // Text is placed as the desktop's FreeType and SDL_ttf place it, so that both lay out the
+    // same lines: the layout's widths decide where lines break and where centred text starts.
+    // Figures at the design size are the font's own units (2048 to the em for DejaVu).
+    designSize: 2048,
+
+    measure: function(font, pixels) {
+      var context = Web.measurer;
+      context.font = Web.font(font, pixels);
+      return context;
+    },
+
+    face: function(font) {
+      var found = Web.faces[font];
+      if (!found) {
+        var measured = Web.measure(font, Web.designSize).measureText('Hg');
+        found = {ascent: measured.fontBoundingBoxAscent, descent: measured.fontBoundingBoxDescent,
+                 advances: new Map()};
+        Web.faces[font] = found;
+      }
+      return found;
+    },
+
+    // A length of the design scaled to a size in 64ths of a pixel, rounded as FreeType's
+    // FT_MulFix rounds it.
+    scaled: function(units, pixels) { return Math.floor(units * pixels * 64 / Web.designSize + 0.5); },
+
+    // The top of the letter box to the baseline: FreeType's ascender rounded up to a pixel.
+    ascent: function(font, pixels) {
+      return Math.ceil(Web.scaled(Web.face(font).ascent, pixels) / 64);
+    },
+
+    // SDL_ttf's TTF_FontHeight: ascender to descender, rounded up to a pixel.
+    height: function(font, pixels) {
+      var face = Web.face(font);
+      return Math.ceil(Web.scaled(face.ascent + face.descent, pixels) / 64);
+    },
+
+    // A character's advance unhinted (as HarfBuzz takes it from FreeType with light hinting) and
+    // its ink's whole-pixel extent from the pen.
+    glyph: function(font, pixels, character) {
+      var key = font + '/' + pixels + '/' + character;
+      var found = Web.glyphs.get(key);
+      if (!found) {
+        var face = Web.face(font);
+        var units = face.advances.get(character);
+        if (units === undefined) {
+          units = Web.measure(font, Web.designSize).measureText(character).width;
+          face.advances.set(character, units);
+        }
+        var ink = Web.measure(font, pixels).measureText(character);
+        found = {advance: Web.scaled(units, pixels),
+                 left: Math.floor(0.001 - ink.actualBoundingBoxLeft),
+                 right: Math.ceil(ink.actualBoundingBoxRight - 0.001)};
+        Web.glyphs.set(key, found);
+      }
+      return found;
+    },
+
+    // A run as SDL_ttf lays it out without kerning: each glyph at its pen rounded down, the box
+    // from the leftmost ink (or the pen) to the rightmost ink (or the last pen).
+    // `pens`: where each character's pen lies in the box, when given.
+    run: function(font, pixels, text, pens) {
+      var pen = 0, left = 0, right = 0;
+      for (var character of text) {
+        var glyph = Web.glyph(font, pixels, character);
+        var at = Math.floor(pen / 64);
+        left = Math.min(left, at + glyph.left);
+        right = Math.max(right, at + glyph.right);
+        if (pens) pens.push(at);
+        pen += glyph.advance;
+      }
+      right = Math.max(right, Math.floor(pen / 64));
+      if (pens) for (var i = 0; i < pens.length; ++i) pens[i] -= left;
+      return {width: right - left, start: -left};
+    },
+
+    // The run drawn as the desktop's texture of it: the box of `run`, the baseline at the
+    // ascent, whatever reaches beyond the letter box cut off.
+    lettering: function(font, pixels, text, r, g, b) {
+      var key = font + '/' + pixels + '/' + r + ',' + g + ',' + b + '/' + text;
+      return Web.remember(Web.texts, key, function() {
+        var pens = [];
+        var box = Web.run(font, pixels, text, pens);
+        if (box.width <= 0) return null;
+        var made = Web.blank(box.width, Web.height(font, pixels));
+        var context = made.getContext('2d');
+        context.font = Web.font(font, pixels);
+        context.fontKerning = 'none';
+        context.textBaseline = 'alphabetic';
+        context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        var baseline = Web.ascent(font, pixels);
+        var i = 0;
+        for (var character of text) context.fillText(character, pens[i++], baseline);
+        made.start = box.start;
+        return made;
+      });
+    },
+
+    sweep: function(map) {
+      map.forEach(function(entry, key) {
+        if (Web.frame - entry.used > Web.keptFrames) map.delete(key);
+      });
+    },
+
+    // Sound starts only after the learner's first tap or key, as browsers require.
+    wake: function() {
+      if (Web.audio && Web.audio.state === 'suspended') Web.audio.resume();
+    },
+
+    startVoice: function(key, voice) {
+      var buffer = Web.clips[voice.clip];
+      if (!buffer || !Web.audio) return;
+      var source = Web.audio.createBufferSource();
+      source.buffer = buffer;
+      source.loop = voice.loop;
+      source.connect(voice.gain);
+      var offset = voice.loop ? voice.offset % buffer.duration : voice.offset;
+      if (!voice.loop && offset >= buffer.duration) return;
+      source.start(0, offset);
+      voice.source = source;
+      voice.started = Web.audio.currentTime - offset;
+      source.onended = function() { if (voice.source === source) voice.source = null; };
+    },
+
+    stopVoice: function(voice) {
+      if (!voice.source) return;
+      voice.source.onended = null;
+      try { voice.source.stop(); } catch (e) {}
+      voice.source.disconnect();
+      voice.source = null;
+    },
+  },
+
+  gaslaws_open_canvas__deps: ['$Web'],
+  gaslaws_open_canvas: function() {
+    Web.sources = [];
+    Web.rasters = new Map();
+    Web.tinted = new Map();
+    Web.scratch = Web.blank(1, 1);
+    Web.texts = new Map();
+    Web.faces = [];
+    Web.glyphs = new Map();
+    Web.measurer = Web.blank(1, 1).getContext('2d');
+    Web.measurer.fontKerning = 'none';
+    Web.clips = [];
+    Web.voices = new Map();
+    Web.canvas = Module['canvas'];
+    Web.context = Web.canvas.getContext('2d', {alpha: false});
+    var AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (AudioContext) Web.audio = new AudioContext();
+    var at = function(event) {
+      var box = Web.canvas.getBoundingClientRect();
+      return [(event.clientX - box.left) * Web.canvas.width / Math.max(box.width, 1),
+              (event.clientY - box.top) * Web.canvas.height / Math.max(box.height, 1)];
+    };
+    var send = function(kind, event) {
+      if (!event.isPrimary) return;
+      var point = at(event);
+      Module['_gaslaws_pointer'](kind, point[0], point[1]);
+    };
+    Web.canvas.addEventListener('pointerdown', function(event) {
+      Web.wake();
+      if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
+      Web.canvas.setPointerCapture(event.pointerId);
+      send(0, event);
+      event.preventDefault();
+    });
+    Web.canvas.addEventListener('pointermove', function(event) { send(1, event); });
+    Web.canvas.addEventListener('pointerup', function(event) { send(2, event); });
+    Web.canvas.addEventListener('pointercancel', function(event) { send(3, event); });
+    window.addEventListener('keydown', Web.wake);
+    window.addEventListener('blur', function() { Module['_gaslaws_pointer'](3, 0, 0); });
+  },
+
+  gaslaws_canvas_width__deps: ['$Web'],
+  gaslaws_canvas_width: function() { return Web.canvas.width; },
+  gaslaws_canvas_height__deps: ['$Web'],
+  gaslaws_canvas_height: function() { return Web.canvas.height; },
+
+  gaslaws_begin_frame__deps: ['$Web'],
+  gaslaws_begin_frame: function() {
+    var context = Web.context;
+    // A new size of the canvas resets its context's settings.
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.globalAlpha = 1;
+    context.globalCompositeOperation = 'source-over';
+    // Rotated pictures are filtered bilinearly, as the desktop's linear scaling does.
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.save();
+  },
+
+  gaslaws_end_frame__deps: ['$Web'],
+  gaslaws_end_frame: function() {
+    Web.context.restore();
+    ++Web.frame;
+    if (Web.frame % 60 === 0) {
+      Web.sweep(Web.rasters);
+      Web.sweep(Web.tinted);
+      Web.sweep(Web.texts);
+    }
+  },
+
+  gaslaws_fill__deps: ['$Web'],
+  gaslaws_fill: function(x, y, width, height, r, g, b, a) {
+    var context = Web.context;
+    context.globalAlpha = 1;
+    context.fillStyle = Web.colour(r, g, b, a);
+    context.fillRect(x, y, width, height);
+  },
+
+  gaslaws_clip__deps: ['$Web'],
+  gaslaws_clip: function(clipped, x, y, width, height) {
+    var context = Web.context;
+    context.restore();
+    context.save();
+    if (clipped) {
+      context.beginPath();
+      context.rect(x, y, width, height);
+      context.clip();
+    }
+  },
+
+  // A picture's SVG text under an id: drawn at once where it is one of the engine's own drawings,
+  // otherwise decoded by the browser. An id given again takes the new picture.
+  gaslaws_picture_source__deps: ['$Web'],
+  gaslaws_picture_source: function(id, svg, width, height) {
+    var text = UTF8ToString(svg);
+    var source = {image: null, drawing: Web.drawing(text), ready: false, width: width,
+                  height: height, serial: ++Web.serial};
+    Web.sources[id] = source;
+    if (source.drawing) {
+      source.ready = true;
+      return;
+    }
+    source.image = new Image();
+    var url = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
+    source.image.onload = function() {
+      source.ready = true;
+      URL.revokeObjectURL(url);
+      Web.redrawWanted = true;
+    };
+    source.image.onerror = function() {
+      URL.revokeObjectURL(url);
+      console.error('gaslaws: the browser cannot draw picture ' + id);
+    };
+    source.image.src = url;
+  },
+
+  gaslaws_pictures_ready__deps: ['$Web'],
+  gaslaws_pictures_ready: function() {
+    for (var i = 0; i < Web.sources.length; ++i)
+      if (Web.sources[i] && !Web.sources[i].ready && Web.sources[i].image.complete === false)
+        return 0;
+    return 1;
+  },
+
+  gaslaws_redraw_wanted__deps: ['$Web'],
+  gaslaws_redraw_wanted: function() {
+    var wanted = Web.redrawWanted;
+    Web.redrawWanted = false;
+    return wanted ? 1 : 0;
+  },
+
+  gaslaws_picture__deps: ['$Web'],
+  gaslaws_picture: function(id, border, unit, disabled, x, y, width, height, r, g, b, a,
+                            rotation, flipX, flipY) {
+    var source = Web.sources[id];
+    if (!source || !source.ready || width <= 0 || height <= 0 || a === 0) return;
+    var key = id + '#' + source.serial + ' ' + width + 'x' + height + ' ' + border + ' ' + unit +
+              (disabled ? ' disabled' : '');
+    var raster = Web.remember(Web.rasters, key, function() {
+      var made = border > 0 ? Web.slice(source, width, height, border, unit)
+                            : Web.rasterise(source, width, height);
+      return disabled ? Web.flatten(made) : made;
+    });
+    if (!raster) return;
+    // The raster is the picture at its size; a tinted one may lie at the top-left of a larger
+    // scratch canvas.
+    var tinted = Web.tint(raster, key, r, g, b);
+    var context = Web.context;
+    context.globalAlpha = a / 255;
+    if (rotation === 0 && !flipX && !flipY) {
+      context.drawImage(tinted, 0, 0, width, height, x, y, width, height);
+      return;
+    }
+    context.save();
+    context.translate(x + width / 2, y + height / 2);
+    context.rotate(-rotation * Math.PI / 180);
+    context.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+    context.drawImage(tinted, 0, 0, width, height, -width / 2, -height / 2, width, height);
+    context.restore();
+  },
+
+  gaslaws_text__deps: ['$Web'],
+  gaslaws_text: function(font, pixels, text, x, y, r, g, b, a) {
+    if (a === 0) return;
+    var drawn = Web.lettering(font, pixels, UTF8ToString(text), r, g, b);
+    if (!drawn) return;
+    var context = Web.context;
+    context.globalAlpha = a / 255;
+    // A run's box starts at its pen, as the desktop's texture of it does, though its first
+    // glyph may reach left of the pen. The monospace face is written a glyph at a time (only it
+    // has cells), and a glyph is drawn with its own bearing from the pen, so that it sits on its
+    // cell.
+    var glyph = font === Web.monospace;
+    context.drawImage(drawn, Math.round(x) - (glyph ? drawn.start : 0), Math.round(y));
+  },
+
+  gaslaws_text_width__deps: ['$Web'],
+  gaslaws_text_width: function(font, pixels, text) {
+    return Web.run(font, pixels, UTF8ToString(text)).width;
+  },
+
+  gaslaws_font_height__deps: ['$Web'],
+  gaslaws_font_height: function(font, pixels) { return Web.height(font, pixels); },
+
+  // A sound clip's bytes, given once under an id; decoded by the browser.
+  gaslaws_clip_source__deps: ['$Web'],
+  gaslaws_clip_source: function(id, file) {
+    Web.clips[id] = null;
+    if (!Web.audio) return;
+    var bytes = FS.readFile(UTF8ToString(file));
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    Web.audio.decodeAudioData(copy, function(buffer) {
+      Web.clips[id] = buffer;
+      Web.voices.forEach(function(voice, key) {
+        if (voice.clip === id && voice.wanted && !voice.source && !voice.paused) Web.startVoice(key, voice);
+      });
+    }, function() { console.error('gaslaws: the browser cannot play ' + UTF8ToString(file)); });
+  },
+
+  gaslaws_voice_play__deps: ['$Web'],
+  gaslaws_voice_play: function(key, clip, loop, volume) {
+    if (!Web.audio) return;
+    var voice = Web.voices.get(key);
+    if (voice) Web.stopVoice(voice);
+    else {
+      voice = {gain: Web.audio.createGain(), source: null};
+      voice.gain.connect(Web.audio.destination);
+      Web.voices.set(key, voice);
+    }
+    voice.clip = clip;
+    voice.loop = !!loop;
+    voice.offset = 0;
+    voice.paused = false;
+    voice.wanted = true;
+    voice.gain.gain.value = volume;
+    Web.startVoice(key, voice);
+  },
+
+  gaslaws_voice_halt__deps: ['$Web'],
+  gaslaws_voice_halt: function(key) {
+    var voice = Web.voices.get(key);
+    if (!voice) return;
+    Web.stopVoice(voice);
+    voice.gain.disconnect();
+    Web.voices.delete(key);
+  },
+
+  gaslaws_voice_set__deps: ['$Web'],
+  gaslaws_voice_set: function(key, volume, paused) {
+    var voice = Web.voices.get(key);
+    if (!voice) return;
+    voice.gain.gain.value = volume;
+    paused = !!paused;
+    if (paused === voice.paused) return;
+    voice.paused = paused;
+    if (paused) {
+      if (voice.source) voice.offset = Web.audio.currentTime - voice.started;
+      Web.stopVoice(voice);
+    } else {
+      Web.startVoice(key, voice);
+    }
+  },
+
+  gaslaws_one_shot__deps: ['$Web'],
+  gaslaws_one_shot: function(clip, volume) {
+    var buffer = Web.clips[clip];
+    if (!buffer || !Web.audio) return;
+    var source = Web.audio.createBufferSource();
+    var gain = Web.audio.createGain();
+    gain.gain.value = volume;
+    source.buffer = buffer;
+    source.connect(gain);
+    gain.connect(Web.audio.destination);
+    source.onended = function() { source.disconnect(); gain.disconnect(); };
+    source.start();
+  },
+
+  gaslaws_open_url: function(url) {
+    var target = UTF8ToString(url);
+    if (/^https?:/.test(target)) window.open(target, '_blank', 'noopener');
+  },
+
+  gaslaws_notify__deps: ['$Web'],
+  gaslaws_notify: function(what, text) {
+    var name = UTF8ToString(what);
+    var handler = Module[name];
+    if (typeof handler === 'function') handler(text ? UTF8ToString(text) : undefined);
+  },
+});

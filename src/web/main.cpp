@@ -1,0 +1,180 @@
+// The app in the browser: the same session, scenes and driver as on the desktop, drawn on the
+// page's canvas. The page starts it with the command line's options; with --driver it runs no
+// frames of its own and the page drives it a line at a time, as the headless driver is driven.
+#include <emscripten.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/options.h"
+#include "app/report.h"
+#include "app/session.h"
+#include "engine/pointer.h"
+#include "engine/viewport.h"
+#include "web/browser.h"
+#include "web/canvas.h"
+#include "web/sound.h"
+
+namespace {
+
+// The lessons type a character a frame, so frames come at most 60 times a second whatever the
+// screen's refresh; after a stall a frame counts no more than a twentieth of a second.
+constexpr double shortestFrame = 1.0 / 60;
+constexpr double longestFrame = 1.0 / 20;
+// A display refreshing at exactly 60 Hz delivers its frames a hair early or late.
+constexpr double frameSlack = 0.002;
+
+class WebApp {
+ public:
+  WebApp(const Options& options, bool driven)
+      : session_({"/data", options.seed.value_or(driven ? 1u : std::random_device{}()), options.ads,
+                  options.adDelay, /*threads=*/false}),
+        world_(session_.world()),
+        report_(world_, out_),
+        driver_(world_, report_, 1.0f / static_cast<float>(options.fps), session_.driverHooks()),
+        canvas_(session_.resources()),
+        pointer_(world_),
+        driven_(driven) {
+    if (!driven_) sound_ = std::make_unique<web::Sound>(world_, session_.resources());
+  }
+
+  std::optional<std::string> start(const std::string& scene) { return world_.replaceScene(scene); }
+
+  // What the line printed, as the headless driver prints it; the first answer also holds what
+  // the start printed (the first scene's event).
+  std::string drive(const std::string& line) {
+    Driver::Result result = driver_.run(line);
+    if (result.malformed) return "gaslaws: " + *result.malformed;
+    draw();
+    std::string printed = out_.str();
+    out_.str("");
+    return printed;
+  }
+
+  std::string state() { return stateOf(world_, session_.driverHooks().pendingScene()).dump(); }
+
+  void pointer(int kind, float x, float y) {
+    if (driven_) return;  // a driven page takes its input from the driver alone
+    engine::Viewport viewport = engine::Viewport::fit(canvasWidth(), canvasHeight());
+    pointer_.setPixelSize(1 / viewport.scale);
+    platform::Vector2 at = viewport.toCanvas(x, y);
+    switch (kind) {
+      case 0: pointer_.press(at); break;
+      case 1: pointer_.move(at); break;
+      case 2: pointer_.release(at); break;
+      default: pointer_.cancel(); break;
+    }
+  }
+
+  // One turn of the page's animation frame.
+  void step() {
+    if (!firstDrawn_) {
+      // The first frame waits until every picture it shows has been decoded by the browser.
+      draw();
+      if (!gaslaws_pictures_ready()) return;
+      draw();
+      firstDrawn_ = true;
+      last_ = now();
+      gaslaws_notify(driven_ ? "gaslawsReady" : "gaslawsFirstFrame", nullptr);
+      if (!driven_) gaslaws_notify("gaslawsReady", nullptr);
+      return;
+    }
+    if (driven_) {
+      if (gaslaws_redraw_wanted()) draw();
+      return;
+    }
+    double time = now();
+    if (time - last_ < shortestFrame - frameSlack) {
+      if (gaslaws_redraw_wanted()) draw();
+      return;
+    }
+    auto seconds = static_cast<float>(std::min(time - last_, longestFrame));
+    last_ = time;
+    world_.frame(seconds);
+    if (world_.quitRequested()) {
+      emscripten_cancel_main_loop();
+      gaslaws_notify("gaslawsFailed", "The lessons have closed. Reload the page to start again.");
+      return;
+    }
+    if (sound_) sound_->update();
+    draw();
+  }
+
+ private:
+  static double now() { return emscripten_get_now() / 1000; }
+  static int canvasWidth() { return gaslaws_canvas_width(); }
+  static int canvasHeight() { return gaslaws_canvas_height(); }
+  void draw() { canvas_.draw(world_, pointer_.pressed(), canvasWidth(), canvasHeight()); }
+
+  Session session_;
+  engine::World& world_;
+  std::ostringstream out_;
+  Report report_;
+  Driver driver_;
+  web::Canvas canvas_;
+  engine::Pointer pointer_;
+  std::unique_ptr<web::Sound> sound_;
+  bool driven_;
+  bool firstDrawn_ = false;
+  double last_ = 0;
+};
+
+// The page calls in through plain C functions, so the one app of the page is reached from here.
+WebApp* app = nullptr;
+std::string answer;  // kept until the next call, as the page reads it after the call returns
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* gaslaws_drive(const char* line) {
+  answer = app ? app->drive(line) : "gaslaws: the app has not started";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
+  answer = app ? app->state() : "null";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {
+  if (app) app->pointer(kind, x, y);
+}
+}
+
+int main(int argc, char** argv) {
+  std::vector<const char*> arguments;
+  bool driven = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--driver") {
+      driven = true;
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  auto parsed = parseOptions(static_cast<int>(arguments.size()), arguments.data());
+  if (auto* message = std::get_if<std::string>(&parsed)) {
+    gaslaws_notify("gaslawsFailed", message->c_str());
+    return 2;
+  }
+  Options options = std::get<Options>(parsed);
+  if (options.script || options.screenshot || options.tour || options.monkey || options.soak) {
+    gaslaws_notify("gaslawsFailed",
+                   "The page takes scene, ads, ad-delay, seed, fps and driver; the other options "
+                   "are for the desktop app.");
+    return 2;
+  }
+  gaslaws_open_canvas();
+  static WebApp made(options, driven);
+  if (auto error = made.start(options.scene)) {
+    gaslaws_notify("gaslawsFailed", error->c_str());
+    return 1;
+  }
+  app = &made;
+  emscripten_set_main_loop([] { app->step(); }, 0, false);
+  return 0;
+}

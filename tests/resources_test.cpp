@@ -1,0 +1,80 @@
+#include "engine/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// An Ogg page: the capture pattern, a granule position and one segment of payload.
+std::string oggPage(std::uint64_t granule, const std::string& payload) {
+  std::string page = "OggS";
+  page += '\0';  // version
+  page += '\0';  // header type
+  for (int k = 0; k < 8; ++k) page += static_cast<char>((granule >> (8 * k)) & 0xFF);
+  page += std::string(12, '\0');  // serial, sequence, checksum
+  page += '\1';
+  page += static_cast<char>(payload.size());
+  return page + payload;
+}
+
+// A Vorbis identification header for a stereo stream at `rate`.
+std::string identification(std::uint32_t rate) {
+  std::string header = "\x01vorbis";
+  header += std::string(4, '\0');  // version
+  header += '\2';
+  for (int k = 0; k < 4; ++k) header += static_cast<char>((rate >> (8 * k)) & 0xFF);
+  return header + std::string(14, '\0');
+}
+
+class Resources : public ::testing::Test {
+ protected:
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "gaslaws-resources";
+  void SetUp() override { std::filesystem::create_directories(folder / "Sounds"); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return folder / name;
+  }
+};
+
+}  // namespace
+
+// The length of a compressed clip is its last page's sample count over its rate, as a WAV's is
+// its data over its byte rate, so the audio model ends unlooped clips at the same time.
+TEST_F(Resources, AnOggVorbisClipLastsItsSamplesOverItsRate) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<float> seconds;
+  };
+  const std::string head = oggPage(0, identification(44100));
+  const Case cases[] = {
+      {"music", head + oggPage(1270080, "audio"), 28.8f},
+      {"one page only", head, 0.0f},
+      {"not ogg", "RIFF....WAVE", std::nullopt},
+      {"no vorbis header", oggPage(0, "\x01opus" + std::string(20, '\0')), std::nullopt},
+      {"rate zero", oggPage(0, identification(0)) + oggPage(10, "a"), std::nullopt},
+      {"unfinished last page", head + oggPage(~std::uint64_t{0}, "a"), std::nullopt},
+      {"cut short", head.substr(0, 30), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto seconds = engine::vorbisSeconds(write("clip.ogg", c.bytes));
+    ASSERT_EQ(seconds.has_value(), c.seconds.has_value()) << c.name;
+    if (seconds) {
+      EXPECT_FLOAT_EQ(*seconds, *c.seconds) << c.name;
+    }
+  }
+}
+
+TEST_F(Resources, AClipIsAWaveOrAnOggFileByItsResourcePath) {
+  write("Sounds/Music.ogg", oggPage(0, identification(48000)) + oggPage(96000, "audio"));
+  engine::ResourceStore store(folder);
+  const platform::Clip* clip = store.clip("Sounds/Music");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_FLOAT_EQ(clip->seconds, 2.0f);
+  EXPECT_EQ(store.clipFile("Sounds/Music")->extension(), ".ogg");
+}

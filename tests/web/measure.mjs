@@ -1,0 +1,172 @@
+// Figures of the web build, printed, not judged: the site's size as served and gzip-compressed,
+// the time from navigation to the first drawn frame over cold loads, and the logic time of a
+// frame in the heaviest states in the browser.
+//
+// Beside each browser figure, the desktop build's own for the same driver lines, timed the same
+// way in the same run (GASLAWS_NATIVE names its executable; build/release/gaslaws by default).
+//
+//   node tests/web/measure.mjs
+import {spawnSync} from 'node:child_process';
+import {existsSync, readdirSync, readFileSync} from 'node:fs';
+import path from 'node:path';
+import {gzipSync} from 'node:zlib';
+import {address, launch, open, requireSite, root, site, started} from './browser.mjs';
+import * as server from './server.mjs';
+
+const coldLoads = 5;
+const frames = 600;
+const repeats = 5;
+
+// The states of the desktop frame benchmark, reached through the driver.
+const states = [
+  {
+    name: 'syringe page typing while the whole solution types beside it',
+    scene: 'Syringe Selected',
+    setUp:
+      'frames 2\ntap "Skip Lesson"\nframes 1\ntap "Reset Button"\ntap "Set Initial"\nframes 60\n' +
+      'slide "Slider" 1\nslide "Slider" 3\ntap "Get Final"',
+  },
+  {
+    name: 'ball heating with growth steps pending',
+    scene: 'Ball Selected',
+    setUp: 'frames 2\ntap "Skip Lesson"\nframes 1\ntap "Candle"\nframes 120',
+  },
+  {
+    name: 'cooker boiling on high with full steam',
+    scene: 'Pressure Cooker Selected',
+    setUp:
+      'frames 2\ntap "Skip Lesson"\nframes 40\ntap "Switcher"\nframes 40\ntap "Switcher"\n' +
+      'frames 40\ntap "Switcher"\nframes 900',
+  },
+  {
+    name: 'spray can spraying',
+    scene: 'Spray Paint Selected',
+    setUp: 'frames 2\ntap "Skip Lesson"\nframes 1\ntap "Reset Button"\nframes 1\ntap "Trigger"',
+  },
+  {name: 'main menu with its scrolling backdrop', scene: 'Main Menu', setUp: 'frames 2'},
+];
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function filesOf(folder) {
+  return readdirSync(folder, {recursive: true, withFileTypes: true})
+    .filter((entry) => entry.isFile())
+    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name));
+}
+
+function sizes() {
+  let bytes = 0;
+  let compressed = 0;
+  for (const file of filesOf(site)) {
+    const content = readFileSync(file);
+    bytes += content.length;
+    compressed += gzipSync(content, {level: 9}).length;
+  }
+  return {bytes, compressed};
+}
+
+// Each load in a browser of its own with an empty profile: nothing cached, no service worker.
+async function firstFrameTimes(served) {
+  const times = [];
+  for (let load = 0; load < coldLoads; ++load) {
+    const {browser, close} = await launch();
+    try {
+      const {page} = await open(browser, address(served, 'scene=Main%20Menu'));
+      times.push(await started(page, 'firstFrame'));
+    } finally {
+      await close();
+    }
+  }
+  return times;
+}
+
+// The time of `frames 600` less that of `frames 0`, so that the one drawing after each call
+// is not counted; the median of a few runs.
+async function frameTimes(served) {
+  const {browser, close} = await launch();
+  const results = [];
+  try {
+    for (const {name, scene, setUp} of states) {
+      const query = `driver&scene=${encodeURIComponent(scene)}`;
+      const {page} = await open(browser, address(served, query));
+      await started(page);
+      const perFrame = await page.evaluate(
+        (setUp, frames, repeats) => {
+          for (const line of setUp.split('\n')) window.gaslaws.drive(line);
+          const timed = (line) => {
+            const start = performance.now();
+            window.gaslaws.drive(line);
+            return performance.now() - start;
+          };
+          const runs = [];
+          for (let run = 0; run < repeats; ++run) {
+            runs.push((timed(`frames ${frames}`) - timed('frames 0')) / frames);
+          }
+          runs.sort((a, b) => a - b);
+          return runs[runs.length >> 1];
+        },
+        setUp,
+        frames,
+        repeats,
+      );
+      results.push({name, microseconds: perFrame * 1000});
+      await page.close();
+    }
+  } finally {
+    await close();
+  }
+  return results;
+}
+
+const native = path.resolve(process.env.GASLAWS_NATIVE ?? path.join(root, 'build/release/gaslaws'));
+
+// The desktop build through its headless driver: a whole run with `frames N` less one with
+// `frames 0`, so that starting and setting up are not counted; the median of a few runs.
+function nativeFrameTime(scene, setUp) {
+  const run = (count) => {
+    const start = process.hrtime.bigint();
+    const done = spawnSync(native, ['--headless', '--scene', scene, '--script', '-'], {
+      input: `${setUp}\nframes ${count}\n`,
+      stdio: ['pipe', 'ignore', 'inherit'],
+    });
+    if (done.status !== 0) throw new Error(`${native} failed`);
+    return Number(process.hrtime.bigint() - start) / 1e6;
+  };
+  const many = frames * 20;
+  const runs = [];
+  for (let repeat = 0; repeat < repeats; ++repeat) runs.push((run(many) - run(0)) / many);
+  return median(runs) * 1000;
+}
+
+requireSite();
+const served = await server.start(site);
+try {
+  const {bytes, compressed} = sizes();
+  const megabytes = (count) => (count / 1e6).toFixed(2);
+  console.log(`site: ${megabytes(bytes)} MB, ${megabytes(compressed)} MB gzip-compressed`);
+  const times = await firstFrameTimes(served);
+  console.log(
+    `navigation to the first drawn frame: ${median(times).toFixed(0)} ms, ` +
+      `the median of ${coldLoads} cold loads ` +
+      `(${times.map((time) => time.toFixed(0)).join(', ')})`,
+  );
+  const results = await frameTimes(served);
+  const desktop = existsSync(native);
+  if (!desktop) console.log(`(no desktop figures: ${native} is missing; cmake --preset release)`);
+  for (const result of results) {
+    const state = states.find((candidate) => candidate.name === result.name);
+    result.native = desktop ? nativeFrameTime(state.scene, state.setUp) : null;
+    const beside = result.native
+      ? `, desktop ${result.native.toFixed(1)} µs, ${(result.microseconds / result.native).toFixed(1)}×`
+      : '';
+    console.log(`a frame, ${result.name}: browser ${result.microseconds.toFixed(1)} µs${beside}`);
+  }
+  const heaviest = results.reduce((a, b) => (b.microseconds > a.microseconds ? b : a));
+  console.log(`heaviest frame's logic: ${heaviest.microseconds.toFixed(1)} µs (${heaviest.name})`);
+} finally {
+  await served.stop();
+}
