@@ -85,16 +85,18 @@ int Canvas::drawingOf(const std::string& svg, const engine::PixelRect& to) {
     found->second.used = frame_;
     return found->second.id;
   }
-  auto oldest = std::min_element(bySvg_.begin(), bySvg_.end(), [](const auto& a, const auto& b) {
-    return a.second.used < b.second.used;
-  });
-  int id = 0;
-  if (bySvg_.size() >= keptDrawings && oldest->second.used < frame_) {
-    id = oldest->second.id;
-    bySvg_.erase(oldest);
-  } else {
-    id = ++lastPicture_;
+  int id = -1;
+  if (bySvg_.size() >= keptDrawings) {
+    auto oldest = std::min_element(bySvg_.begin(), bySvg_.end(), [](const auto& a, const auto& b) {
+      return a.second.used < b.second.used;
+    });
+    // One this frame has drawn keeps its id: the frame may draw it again.
+    if (oldest->second.used < frame_) {
+      id = oldest->second.id;
+      bySvg_.erase(oldest);
+    }
   }
+  if (id < 0) id = ++lastPicture_;
   handOver(id, svg, static_cast<float>(to.w), static_cast<float>(to.h));
   bySvg_.emplace(svg, Drawn{id, frame_});
   return id;

@@ -13,8 +13,9 @@
 namespace web {
 
 // Draws the world on the page's canvas with the browser's own 2D drawing: the same draw list as
-// the desktop window, the same SVG pictures (decoded by the browser, rasterised at the size they
-// take on screen) and the same fonts, loaded by the page as web fonts.
+// the desktop window, the same SVG pictures (rasterised at the size they take on screen) and the
+// same fonts, loaded by the page as web fonts and measured and placed as the desktop's FreeType
+// places them, so that both break and align lines alike.
 class Canvas final : public engine::FontMetrics {
  public:
   explicit Canvas(const engine::ResourceStore& resources);
@@ -31,6 +32,7 @@ class Canvas final : public engine::FontMetrics {
   void run(const engine::DrawCommand& command);
   // The browser's id of a picture, handed over on first use; -1 when it cannot be had.
   int pictureOf(const engine::DrawPicture& picture);
+  // The same for a drawing the engine made in SVG for the size `to`.
   int drawingOf(const std::string& svg, const engine::PixelRect& to);
   int fileOf(const std::filesystem::path& file);
   void handOver(int id, const std::string& svg, float width, float height);

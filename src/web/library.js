@@ -24,6 +24,8 @@ mergeInto(LibraryManager.library, {
     families: ['"GasLaws Sans"', '"GasLaws Sans Bold"', '"GasLaws Mono"'],
     monospace: 2,
     keptFrames: 180,
+    // A line being typed is a new run every frame; its shorter runs are not drawn again.
+    keptTextFrames: 10,
 
     font: function(font, pixels) { return pixels + 'px ' + Web.families[font] + ', sans-serif'; },
 
@@ -54,9 +56,8 @@ mergeInto(LibraryManager.library, {
     // frame (a switch growing as its panel opens) shows in the frame that asks for it, where an
     // image would show only once the browser had decoded it. Anything more goes to the browser's
     // SVG images.
-    drawnAttributes: new Set(['x', 'y', 'width', 'height', 'rx', 'ry', 'cx', 'cy', 'r', 'fill',
-                              'fill-opacity', 'stroke', 'stroke-width', 'stroke-opacity',
-                              'opacity']),
+    drawnAttributes: ['x', 'y', 'width', 'height', 'rx', 'ry', 'cx', 'cy', 'r', 'fill',
+                      'fill-opacity', 'stroke', 'stroke-width', 'stroke-opacity', 'opacity'],
 
     // {box: the view box, shapes: [{kind, numbers by name, fill, stroke}]}, or null.
     drawing: function(text) {
@@ -69,8 +70,11 @@ mergeInto(LibraryManager.library, {
         if (element.nodeName !== 'rect' && element.nodeName !== 'circle') return null;
         var shape = {kind: element.nodeName, fill: '#000000', stroke: 'none'};
         for (var attribute of element.attributes) {
-          if (!Web.drawnAttributes.has(attribute.name)) return null;
+          if (Web.drawnAttributes.indexOf(attribute.name) < 0) return null;
           if (attribute.name === 'fill' || attribute.name === 'stroke') {
+            // A colour, not a paint server such as a gradient.
+            if (attribute.value.indexOf('(') >= 0 && !/^\s*rgba?\(/.test(attribute.value))
+              return null;
             shape[attribute.name] = attribute.value.trim();
             continue;
           }
@@ -172,14 +176,16 @@ mergeInto(LibraryManager.library, {
     // Nine pieces: the corners drawn at `unit` pixels per unit of the picture, only the middle
     // stretched.
     slice: function(source, width, height, border, unit) {
-      var pieceWidth = Math.max(1, Math.round(source.width * unit));
-      var pieceHeight = Math.max(1, Math.round(source.height * unit));
+      // Products in single precision, as the desktop takes them, so that both round alike.
+      var pieceWidth = Math.max(1, Math.round(Math.fround(source.width * unit)));
+      var pieceHeight = Math.max(1, Math.round(Math.fround(source.height * unit)));
       var piece = Web.rasterise(source, pieceWidth, pieceHeight);
       var made = Web.blank(width, height);
       var context = made.getContext('2d');
       // The desktop stretches the pieces without smoothing.
       context.imageSmoothingEnabled = false;
-      var edge = Math.min(Math.round(border * unit), pieceWidth >> 1, pieceHeight >> 1, width >> 1, height >> 1);
+      var edge = Math.min(Math.round(Math.fround(border * unit)), pieceWidth >> 1, pieceHeight >> 1,
+                          width >> 1, height >> 1);
       var fromX = [0, edge, pieceWidth - edge, pieceWidth];
       var fromY = [0, edge, pieceHeight - edge, pieceHeight];
       var toX = [0, edge, width - edge, width];
@@ -209,8 +215,7 @@ mergeInto(LibraryManager.library, {
     // Colour modulation as SDL does it: each channel multiplied by the tint's, the alpha kept.
     // A white picture takes the tint's colour on a scratch canvas, as it is drawn, so that dots
     // whose colour changes every frame make no raster each; any other is tinted once, pixel by
-    // pixel, and kept.
-    // The tinted raster, or a canvas with it at its top-left.
+    // pixel, and kept. The result: the tinted raster, or a canvas with it at its top-left.
     tint: function(raster, key, r, g, b) {
       if (r === 255 && g === 255 && b === 255) return raster;
       var colour = 'rgb(' + r + ',' + g + ',' + b + ')';
@@ -248,6 +253,7 @@ mergeInto(LibraryManager.library, {
     // same lines: the layout's widths decide where lines break and where centred text starts.
     // Figures at the design size are the font's own units (2048 to the em for DejaVu).
     designSize: 2048,
+    letterGrey: '#404040',
 
     measure: function(font, pixels) {
       var context = Web.measurer;
@@ -331,20 +337,25 @@ mergeInto(LibraryManager.library, {
         var made = Web.blank(box.width, Web.height(font, pixels));
         var context = made.getContext('2d');
         context.font = Web.font(font, pixels);
-        context.fontKerning = 'none';
         context.textBaseline = 'alphabetic';
-        context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        // FreeType's coverage is the same whatever the colour; the browser makes dark letters
+        // thinner and light ones bolder. The letters' shapes are drawn in one dark grey, the one
+        // whose coverage comes closest to FreeType's, and take their colour after.
+        context.fillStyle = Web.letterGrey;
         var baseline = Web.ascent(font, pixels);
         var i = 0;
         for (var character of text) context.fillText(character, pens[i++], baseline);
+        context.globalCompositeOperation = 'source-in';
+        context.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        context.fillRect(0, 0, made.width, made.height);
         made.start = box.start;
         return made;
       });
     },
 
-    sweep: function(map) {
+    sweep: function(map, kept) {
       map.forEach(function(entry, key) {
-        if (Web.frame - entry.used > Web.keptFrames) map.delete(key);
+        if (Web.frame - entry.used > kept) map.delete(key);
       });
     },
 
@@ -387,7 +398,6 @@ mergeInto(LibraryManager.library, {
     Web.faces = [];
     Web.glyphs = new Map();
     Web.measurer = Web.blank(1, 1).getContext('2d');
-    Web.measurer.fontKerning = 'none';
     Web.clips = [];
     Web.voices = new Map();
     Web.canvas = Module['canvas'];
@@ -441,10 +451,10 @@ mergeInto(LibraryManager.library, {
     Web.context.restore();
     ++Web.frame;
     if (Web.frame % 60 === 0) {
-      Web.sweep(Web.rasters);
-      Web.sweep(Web.tinted);
-      Web.sweep(Web.texts);
+      Web.sweep(Web.rasters, Web.keptFrames);
+      Web.sweep(Web.tinted, Web.keptFrames);
     }
+    if (Web.frame % Web.keptTextFrames === 0) Web.sweep(Web.texts, Web.keptTextFrames);
   },
 
   gaslaws_fill__deps: ['$Web'],
