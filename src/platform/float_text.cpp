@@ -1,10 +1,8 @@
 #include "platform/float_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 
 namespace platform {
 namespace {
@@ -23,78 +21,176 @@ std::uint64_t powerOfTen(int n) {
   return power;
 }
 
-// The value rounded to `count` significant digits by "%.*e", which rounds exactly. Only its
-// digits and exponent are read, so the locale's decimal point does not matter.
-Decimal rounded(double magnitude, int count) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*e", count - 1, magnitude);
-  Decimal decimal;
-  decimal.count = count;
-  const char* c = buffer;
-  for (; *c != 'e'; ++c)
-    if (*c >= '0' && *c <= '9') decimal.significand = decimal.significand * 10 + (*c - '0');
-  decimal.exponent = std::atoi(c + 1) - (count - 1);
-  return decimal;
-}
-
-// The next decimal of as many digits above or below.
-Decimal neighbour(Decimal decimal, bool up) {
-  std::uint64_t low = powerOfTen(decimal.count - 1);
-  if (up && ++decimal.significand == 10 * low) {
-    decimal.significand = low;
-    ++decimal.exponent;
-  } else if (!up && decimal.significand-- == low) {
-    decimal.significand = 10 * low - 1;
-    --decimal.exponent;
+// A whole number of up to 256 bits, little-endian in 32-bit limbs: enough for every float's
+// exact value and rounding bounds scaled by a power of ten.
+class Wide {
+ public:
+  explicit Wide(std::uint64_t value = 0) {
+    limbs_[0] = static_cast<std::uint32_t>(value);
+    limbs_[1] = static_cast<std::uint32_t>(value >> 32);
   }
-  return decimal;
-}
 
-// Exponent notation without a decimal point reads the same in every locale.
-std::string plain(const Decimal& decimal) {
-  return std::to_string(decimal.significand) + "e" + std::to_string(decimal.exponent);
-}
-
-// The decimal of `count` digits nearest to `magnitude` that reads back as it, if there is one.
-// The value rounded to that many digits is the nearest; when it misses, the nearest on the other
-// side of the value may still hit, as happens at a power of two, where the floats below are
-// twice as dense as those above.
-std::optional<Decimal> readsBack(float magnitude, int count) {
-  Decimal nearest = rounded(magnitude, count);
-  std::string text = plain(nearest);
-  if (std::strtof(text.c_str(), nullptr) == magnitude) return nearest;
-  Decimal other = neighbour(nearest, std::strtod(text.c_str(), nullptr) < magnitude);
-  if (std::strtof(plain(other).c_str(), nullptr) == magnitude) return other;
-  return std::nullopt;
-}
-
-// The fewest digits that read back. Every decimal of n digits is one of n + 1 digits too, so
-// once a count reads back every larger count does, and the count can be searched for by halves;
-// nine digits always read back.
-Decimal shortest(float magnitude) {
-  int low = 1;
-  int high = 9;
-  std::optional<Decimal> found;
-  while (low < high) {
-    int middle = (low + high) / 2;
-    if (auto decimal = readsBack(magnitude, middle)) {
-      found = decimal;
-      high = middle;
-    } else {
-      low = middle + 1;
+  Wide& multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      carry += static_cast<std::uint64_t>(limb) * factor;
+      limb = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
     }
+    return *this;
   }
-  if (found && found->count == low) return *found;
-  return *readsBack(magnitude, low);
+  Wide& shiftLeft(int bits) {
+    for (; bits >= 31; bits -= 31) multiply(1u << 31);
+    return multiply(1u << bits);
+  }
+  Wide& multiplyByPowerOfTen(int n) {
+    for (; n >= 9; n -= 9) multiply(1000000000u);
+    for (; n > 0; --n) multiply(10);
+    return *this;
+  }
+  Wide& add(const Wide& other) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      carry += static_cast<std::uint64_t>(limbs_[i]) + other.limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    return *this;
+  }
+  Wide& subtract(const Wide& other) {  // other is not larger
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      std::int64_t difference = static_cast<std::int64_t>(limbs_[i]) - other.limbs_[i] - borrow;
+      borrow = difference < 0;
+      limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
+    }
+    return *this;
+  }
+  friend int compare(const Wide& a, const Wide& b) {
+    for (std::size_t i = size; i-- > 0;)
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+  friend Wide sum(Wide a, const Wide& b) { return a.add(b); }
+
+ private:
+  static constexpr std::size_t size = 8;
+  std::uint32_t limbs_[size] = {};
+};
+
+// The shortest digits that read back as the float, and of those the nearest to it, found
+// exactly (free-format printing after Steele, White, Burger and Dybvig). The value is r / s,
+// and every decimal strictly between (r - low) / s and (r + high) / s reads back as it; the
+// bounds themselves do too when the float's significand is even, as reading rounds to even.
+Decimal shortest(float magnitude) {
+  int exponent = 0;
+  float fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction · 2^exponent
+  constexpr int precision = 24;
+  constexpr int lowestExponent = -125;  // of the smallest normal float, in frexp's terms
+  int binary = std::max(exponent, lowestExponent) - precision;
+  auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, exponent - binary));
+  // Just above a power of two the floats below are twice as dense: the lower bound is closer.
+  bool closerBelow =
+      significand == (std::uint64_t{1} << (precision - 1)) && exponent > lowestExponent;
+  bool even = significand % 2 == 0;
+
+  Wide r(significand), s(1), high(1), low(1);
+  r.shiftLeft(closerBelow ? 2 : 1);
+  s.shiftLeft(closerBelow ? 2 : 1);
+  if (closerBelow) high.shiftLeft(1);
+  if (binary >= 0) {
+    r.shiftLeft(binary);
+    high.shiftLeft(binary);
+    low.shiftLeft(binary);
+  } else {
+    s.shiftLeft(-binary);
+  }
+
+  // A first guess of the decimal exponent, corrected below by at most one.
+  int power = static_cast<int>(std::ceil(std::log10(static_cast<double>(magnitude)) - 1e-10));
+  if (power >= 0) {
+    s.multiplyByPowerOfTen(power);
+  } else {
+    r.multiplyByPowerOfTen(-power);
+    high.multiplyByPowerOfTen(-power);
+    low.multiplyByPowerOfTen(-power);
+  }
+  auto beyondTop = [&] {
+    int side = compare(sum(r, high), s);
+    return even ? side >= 0 : side > 0;
+  };
+  while (beyondTop()) {
+    s.multiply(10);
+    ++power;
+  }
+  while (true) {
+    Wide tenTimes = sum(r, high);
+    tenTimes.multiply(10);
+    int side = compare(tenTimes, s);
+    if (even ? side >= 0 : side > 0) break;
+    r.multiply(10);
+    high.multiply(10);
+    low.multiply(10);
+    --power;
+  }
+
+  Decimal decimal;
+  for (;;) {
+    r.multiply(10);
+    high.multiply(10);
+    low.multiply(10);
+    int digit = 0;
+    while (compare(r, s) >= 0) {
+      r.subtract(s);
+      ++digit;
+    }
+    int belowSide = compare(r, low);
+    bool nearLow = even ? belowSide <= 0 : belowSide < 0;
+    int aboveSide = compare(sum(r, high), s);
+    bool nearHigh = even ? aboveSide >= 0 : aboveSide > 0;
+    if (nearLow || nearHigh) {
+      // Of two that both read back, the nearer; halfway, the even one.
+      int half = nearLow && nearHigh ? compare(sum(r, r), s) : (nearHigh ? 1 : -1);
+      if (half > 0 || (half == 0 && digit % 2 == 1)) ++digit;
+      decimal.significand = decimal.significand * 10 + static_cast<std::uint64_t>(digit);
+      ++decimal.count;
+      break;
+    }
+    decimal.significand = decimal.significand * 10 + static_cast<std::uint64_t>(digit);
+    ++decimal.count;
+  }
+  decimal.exponent = power - decimal.count;
+  // A last digit rounded up to ten carries into the digits before it.
+  if (decimal.significand == powerOfTen(decimal.count)) {
+    decimal.significand /= 10;
+    ++decimal.exponent;
+  }
+  return decimal;
+}
+
+// A whole float's exact digits: every float from 2^24 up is whole, and below that a whole
+// number's shortest form is the number itself.
+std::string wholeNumber(float magnitude) {
+  int exponent = 0;
+  float fraction = std::frexp(magnitude, &exponent);
+  constexpr int precision = 24;
+  __extension__ using Whole = unsigned __int128;
+  auto value = static_cast<Whole>(std::ldexp(fraction, precision))
+               << std::max(exponent - precision, 0);
+  if (exponent < precision) value >>= precision - exponent;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
 }
 
 std::string fixedText(const Decimal& decimal, float magnitude) {
   if (decimal.exponent > 0) {
     // A whole number past its shortest digits: of the texts of this length that read back as
     // it, to_chars writes the nearest, its exact value.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(magnitude));
-    return buffer;
+    return wholeNumber(magnitude);
   }
   std::string digits = std::to_string(decimal.significand);
   int whole = decimal.count + decimal.exponent;  // digits before the point
