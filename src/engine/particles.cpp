@@ -5,17 +5,18 @@
 #include <numbers>
 
 #include "engine/object.h"
+#include "engine/random.h"
 
 namespace engine {
 
 void ParticlePart::emit() {
   if (static_cast<int>(particles.size()) >= maximum) return;
-  std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
+  auto unit = [this] { return uniformFloat(random, -0.5f, 0.5f); };
   float base = std::atan2(direction.y, direction.x);
-  float angle = base + unit(random) * spread * std::numbers::pi_v<float> / 180;
-  float pace = startSpeed * (0.75f + 0.5f * (unit(random) + 0.5f));
+  float angle = base + unit() * spread * std::numbers::pi_v<float> / 180;
+  float pace = startSpeed * (0.75f + 0.5f * (unit() + 0.5f));
   Particle p;
-  p.position = {unit(random) * area.x, unit(random) * area.y};
+  p.position = {unit() * area.x, unit() * area.y};
   p.velocity = {std::cos(angle) * pace, std::sin(angle) * pace};
   p.lifetime = lifetime;
   particles.push_back(p);

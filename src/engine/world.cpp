@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/layout.h"
+#include "engine/random.h"
 
 namespace engine {
 namespace {
@@ -113,7 +114,7 @@ const std::string& World::pendingLoad() const {
 
 int World::randomRange(int minInclusive, int maxInclusive) {
   if (maxInclusive < minInclusive) return minInclusive;
-  return std::uniform_int_distribution<int>(minInclusive, maxInclusive)(random_);
+  return uniformInt(random_, minInclusive, maxInclusive);
 }
 
 void World::quit() {
