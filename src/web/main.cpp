@@ -84,12 +84,12 @@ class WebApp {
       return;
     }
     if (driven_) {
-      if (gaslaws_redraw_wanted()) draw();
+      if (redrawDue()) draw();
       return;
     }
     double time = now();
     if (time - last_ < shortestFrame - frameSlack) {
-      if (gaslaws_redraw_wanted()) draw();
+      if (redrawDue()) draw();
       return;
     }
     auto seconds = static_cast<float>(std::min(time - last_, longestFrame));
@@ -108,7 +108,17 @@ class WebApp {
   static double now() { return emscripten_get_now() / 1000; }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
-  void draw() { canvas_.draw(world_, pointer_.pressed(), canvasWidth(), canvasHeight()); }
+  void draw() {
+    drawnWidth_ = canvasWidth();
+    drawnHeight_ = canvasHeight();
+    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_);
+  }
+  // Between frames the picture is drawn again when a picture has been decoded since, or when
+  // the page resized the canvas, which clears it.
+  bool redrawDue() {
+    bool decoded = gaslaws_redraw_wanted();
+    return decoded || canvasWidth() != drawnWidth_ || canvasHeight() != drawnHeight_;
+  }
 
   Session session_;
   engine::World& world_;
@@ -120,6 +130,8 @@ class WebApp {
   std::unique_ptr<web::Sound> sound_;
   bool driven_;
   bool firstDrawn_ = false;
+  int drawnWidth_ = 0;
+  int drawnHeight_ = 0;
   double last_ = 0;
 };
 

@@ -77,5 +77,20 @@ test('the finished syringe board is drawn green, with chalk where its lines are'
     assert.ok(blank < 0.002, `${line} has chalk before the walk: ${blank}`);
     assert.ok(written[index][1] > 0.004, `${line} has chalk in only ${written[index][1]} of it`);
   }
+
+  // A driven page has no frames of its own, yet a window that changes size (which clears the
+  // canvas) shows the board again at once.
+  await page.setViewport({width: 1000, height: 700});
+  await page.waitForFunction(() => document.getElementById('canvas').width === 1000);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const resized = await canvasBox(page);
+  const current = await state(page);
+  const [[green]] = await shares(
+    browser,
+    await page.screenshot({type: 'png'}),
+    [pageRect(resized, rectOf(current, sizes, board), 0.06)],
+    [chalkboard],
+  );
+  assert.ok(green > 0.5, `after the resize the board is green in only ${green} of its surface`);
   assert.deepEqual(problems, []);
 });
