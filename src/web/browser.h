@@ -15,8 +15,9 @@ int gaslaws_pictures_ready();
 int gaslaws_redraw_wanted();
 void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
                      int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
-void gaslaws_text(int font, int pixels, const char* text, float x, float y, int r, int g, int b,
-                  int a);
+// `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen.
+void gaslaws_text(int font, int pixels, const char* text, float x, float y, int glyph, int r, int g,
+                  int b, int a);
 float gaslaws_text_width(int font, int pixels, const char* text);
 float gaslaws_font_height(int font, int pixels);
 void gaslaws_clip_source(int id, const char* file);

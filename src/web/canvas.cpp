@@ -64,7 +64,8 @@ void Canvas::run(const engine::DrawCommand& command) {
                  },
                  [](const engine::DrawText& text) {
                    gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
-                                text.y, text.color.r, text.color.g, text.color.b, text.color.a);
+                                text.y, text.glyph, text.color.r, text.color.g, text.color.b,
+                                text.color.a);
                  },
              },
              command);

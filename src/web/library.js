@@ -22,7 +22,6 @@ mergeInto(LibraryManager.library, {
     voices: null,   // Map: channel key -> {source, gain, clip, loop, started, offset, paused}
     redrawWanted: false,
     families: ['"GasLaws Sans"', '"GasLaws Sans Bold"', '"GasLaws Mono"'],
-    monospace: 2,
     keptFrames: 180,
     // A line being typed is a new run every frame; its shorter runs are not drawn again.
     keptTextFrames: 10,
@@ -549,17 +548,15 @@ mergeInto(LibraryManager.library, {
   },
 
   gaslaws_text__deps: ['$Web'],
-  gaslaws_text: function(font, pixels, text, x, y, r, g, b, a) {
+  gaslaws_text: function(font, pixels, text, x, y, glyph, r, g, b, a) {
     if (a === 0) return;
     var drawn = Web.lettering(font, pixels, UTF8ToString(text), r, g, b);
     if (!drawn) return;
     var context = Web.context;
     context.globalAlpha = a / 255;
     // A run's box starts at its pen, as the desktop's texture of it does, though its first
-    // glyph may reach left of the pen. The monospace face is written a glyph at a time (only it
-    // has cells), and a glyph is drawn with its own bearing from the pen, so that it sits on its
-    // cell.
-    var glyph = font === Web.monospace;
+    // glyph may reach left of the pen; a glyph on its cell is drawn with its own bearing from
+    // the pen.
     context.drawImage(drawn, Math.round(x) - (glyph ? drawn.start : 0), Math.round(y));
   },
 
