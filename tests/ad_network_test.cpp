@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "ads/ad_card.h"
 #include "ads/offline_ad_network.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -148,4 +150,41 @@ TEST(OfflineAdNetwork, WithoutAThreadTheSameEventsArriveInTheSameOrderOnTheSameF
         EXPECT_NE(std::find(threaded.begin(), threaded.end(), line), threaded.end()) << line;
     }
   }
+}
+
+namespace {
+
+// A network other than the offline one that shows its interstitial as a card all the same.
+class CardNetwork final : public platform::AdNetwork {
+ public:
+  std::vector<std::string> pressed;
+  void initialize(const std::string&) override {}
+  std::shared_ptr<platform::Interstitial> createInterstitial(const std::string&) override {
+    return nullptr;
+  }
+  std::optional<std::string> close() override {
+    pressed.push_back("close");
+    return std::nullopt;
+  }
+  std::optional<std::string> click() override {
+    pressed.push_back("click");
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+// The card's controls go to whichever network the world has, through the ad interface alone.
+TEST(AdCard, ItsControlsReachTheWorldsNetworkWhateverItIs) {
+  platform::Registry registry;
+  engine::ResourceStore resources("no-assets");
+  engine::SceneCatalog catalog("no-scenes", registry, resources);
+  CardNetwork network;
+  engine::World world(registry, catalog, resources, network, 1);
+  engine::Object object(world, world.nextObjectId(), "Advertisement");
+  AdCard card;
+  card.attach(object, world);
+  card.Click();
+  card.Close();
+  EXPECT_EQ(network.pressed, (std::vector<std::string>{"click", "close"}));
 }

@@ -39,7 +39,7 @@ class SyringeWindow : public ::testing::Test {
   }
 
   void frames(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(window->step(1.0f / 60, {}));
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(window->step(1.0f / 60));
   }
 
   // Runs frames until the page is typed: Next usable again, or hidden and the text still.

@@ -33,6 +33,14 @@ class Recorder : public platform::Component {
     }
     log.push_back(name + " end");
   }
+  // A task that reads its component on every step, as most tasks do: after the component is gone
+  // a step would read freed memory.
+  platform::Task echo(int count) {
+    for (int i = 0; i < count; ++i) {
+      log.push_back("echo " + label + " " + std::to_string(i));
+      co_await platform::nextFrame();
+    }
+  }
   // A task that deactivates its own object in its second step.
   platform::Task hideSelf(std::string name) {
     log.push_back(name + " 0");

@@ -51,6 +51,34 @@ TEST_F(EngineTest, StoppingEndsEveryTaskOfTheComponentAndNoneRunsAgain) {
   EXPECT_EQ(world().taskCount(), 0u);
 }
 
+// No one stops the tasks here: the component's going ends them, whichever way it goes.
+TEST_F(EngineTest, AComponentDestroyedWhileItsTaskWaitsTakesTheTaskWithIt) {
+  const std::vector<std::pair<const char*, std::function<void(engine::Object&)>>> ways = {
+      {"its slot is emptied", [](engine::Object& o) { o.components().clear(); }},
+      {"its object is freed",
+       [](engine::Object& o) {
+         auto gone = o.parent()->detach(o);
+         gone.reset();
+       }},
+  };
+  for (const auto& [way, destroy] : ways) {
+    SCOPED_TRACE(way);
+    Recorder::log.clear();
+    scene("Gone", "[" + recorderObject("A", "[" + recorderObject("B") + "]") + "]");
+    load("Gone");
+    frames(1);
+    recorder("A/B").run(recorder("A/B").echo(5));
+    recorder("A").run(recorder("A").echo(5));
+    ASSERT_EQ(world().taskCount(), 2u);
+    destroy(named("B"));
+    EXPECT_EQ(world().taskCount(), 1u);
+    Recorder::log.clear();
+    frames(3);  // started between frames: the tasks' next steps come from the second frame on
+    EXPECT_EQ(Recorder::log, (Log{"tick A", "tick A", "echo A 1", "tick A", "echo A 2"}));
+    EXPECT_TRUE(world().tasksBelongToLiveComponents());
+  }
+}
+
 TEST_F(EngineTest, ATaskThatDeactivatesItsObjectFinishesThatStepAndEnds) {
   scene("Hide", "[" + recorderObject("A") + "]");
   load("Hide");

@@ -1,16 +1,11 @@
 #include "ads/ad_card.h"
 
-#include "ads/offline_ad_network.h"
-
 void AdCard::describe(platform::ComponentBuilder<AdCard>& type) {
   type.operation("Close", &AdCard::Close).operation("Click", &AdCard::Click);
 }
 
-// The card exists only while the offline network shows it; any other network shows its own.
-void AdCard::Close() {
-  if (auto* network = dynamic_cast<OfflineAdNetwork*>(&world().ads())) network->close();
-}
+// The card is on show only while the network shows its interstitial as a card; the network
+// says why a press did nothing, which the card has no one to tell.
+void AdCard::Close() { world().ads().close(); }
 
-void AdCard::Click() {
-  if (auto* network = dynamic_cast<OfflineAdNetwork*>(&world().ads())) network->click();
-}
+void AdCard::Click() { world().ads().click(); }

@@ -67,8 +67,8 @@ class OfflineAdNetwork final : public platform::AdNetwork {
 
   bool showing() const { return shown_ != nullptr; }
   // The card's two controls. Each returns why it did nothing, or nothing when it acted.
-  std::optional<std::string> close();
-  std::optional<std::string> click();
+  std::optional<std::string> close() override;
+  std::optional<std::string> click() override;
 
   int requests() const { return requests_; }
   static std::optional<Answer> answerNamed(const std::string& name);

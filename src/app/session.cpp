@@ -2,7 +2,6 @@
 
 #include "app/components.h"
 #include "shell/scene_management.h"
-#include "sound/sound_management.h"
 
 // The interstitial on show is a card over everything, built from the "Advertisement" prefab.
 class Session::CardPresenter final : public OfflineAdNetwork::Presenter {
@@ -47,12 +46,9 @@ Session::~Session() {
   // The world's objects go first; the network's thread stops after them.
   world_.reset();
   ads_.reset();
-  // The process-wide state points into this session's world and resources; a later session in
+  // The process-wide fields point into this session's world and resources; a later session in
   // the same process (the tests make many) starts as a fresh process would.
-  SoundManagement::buttonClick = SoundManagement::panelOpen = SoundManagement::nextClick = nullptr;
-  SoundManagement::bgm1 = SoundManagement::bgm2 = nullptr;
-  SoundManagement::ADS_Bgm = SoundManagement::ADS_universal = nullptr;
-  SceneManagement::scenename.clear();
+  registry().resetStaticFields();
 }
 
 std::optional<std::string> Session::ad(const std::string& what) {

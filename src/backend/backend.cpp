@@ -28,7 +28,7 @@ bool displayAvailable() {
   return !inMemory || (asked && driver == asked);
 }
 
-int runWindow(engine::World& world, engine::ResourceStore& resources, const FrameHooks& hooks) {
+int runWindow(engine::World& world, engine::ResourceStore& resources) {
   auto opened = Window::open(world, resources, {});
   if (auto* message = std::get_if<std::string>(&opened)) {
     std::cerr << "gaslaws: " << *message << "\n";
@@ -43,7 +43,7 @@ int runWindow(engine::World& world, engine::ResourceStore& resources, const Fram
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double seconds = shortestFrame;
-  while (window.step(static_cast<float>(seconds), hooks)) {
+  while (window.step(static_cast<float>(seconds))) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
     if (spent < shortestFrame) SDL_Delay(static_cast<Uint32>((shortestFrame - spent) * 1000));
     Uint64 now = SDL_GetPerformanceCounter();

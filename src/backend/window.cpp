@@ -154,8 +154,7 @@ void Window::handle(const SDL_Event& event) {
   }
 }
 
-bool Window::step(float seconds, const FrameHooks& hooks) {
-  if (hooks.beforeInput) hooks.beforeInput();
+bool Window::step(float seconds) {
   int pixels = 0, pixelsHigh = 0;
   SDL_GetRendererOutputSize(renderer_, &pixels, &pixelsHigh);
   pointer_->setPixelSize(1 / engine::Viewport::fit(pixels, pixelsHigh).scale);

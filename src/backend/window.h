@@ -34,7 +34,7 @@ class Window {
   // One turn of the loop: the events that arrived become input, the world runs one frame of
   // `seconds`, its sound is updated and the frame is drawn. False once the window was closed
   // or the app quit.
-  bool step(float seconds, const FrameHooks& hooks);
+  bool step(float seconds);
 
   // The point of the window (in the units of its mouse events) that shows a canvas point, and
   // the canvas point that a point of the window shows.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -35,6 +36,11 @@ class AdNetwork {
   virtual void initialize(const std::string& applicationId) = 0;
   virtual std::shared_ptr<Interstitial> createInterstitial(const std::string& unitId) = 0;
   virtual AdRequest buildRequest() { return AdRequest{}; }
+  // The two controls of an interstitial that the network shows as a card in the app's own scene.
+  // Each returns why it did nothing, or nothing when it acted. A network that shows its own
+  // screen has no card, and so nothing to close or click here.
+  virtual std::optional<std::string> close() { return "this network shows no card"; }
+  virtual std::optional<std::string> click() { return "this network shows no card"; }
 };
 
 }  // namespace platform

@@ -8,10 +8,15 @@ namespace platform {
 
 // Base of the app's components. The engine constructs a component with its scene, sets the
 // fields the scene gives, and then calls sceneStart once and frameTick on every frame while
-// the component's object is active in the hierarchy.
+// the component's object is active in the hierarchy. A component's tasks end with it, whatever
+// destroys it: no task outlives its component.
 class Component {
  public:
-  virtual ~Component() = default;
+  // The engine ends the tasks before it destroys a component, while the whole component is still
+  // there for a task's own cleanup; this is the guarantee for any other way a component goes.
+  virtual ~Component() {
+    if (world_) world_->stopTasks(*this);
+  }
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;

@@ -47,4 +47,10 @@ const ComponentInfo* Registry::find(std::string_view name) const {
   return found == types_.end() ? nullptr : &found->second;
 }
 
+void Registry::resetStaticFields() const {
+  for (const auto& [name, info] : types_)
+    for (const FieldInfo& field : info.fields)
+      if (field.reset) field.reset();
+}
+
 }  // namespace platform

@@ -43,6 +43,8 @@ struct FieldInfo {
   bool settable = false;           // a public field that the scene may set
   std::function<void(Component&, const FieldInput&)> set;
   std::function<FieldValue(const Component&)> get;
+  // Set only for a process-wide field: puts it back to its type's empty value.
+  std::function<void()> reset;
 };
 
 enum class ArgumentKind { None, Number, Text, Flag };
@@ -190,6 +192,7 @@ class ComponentBuilder {
     detail::describeValue<M>(info, [variable](Component&) -> M& { return *variable; });
     info.settable = false;
     info.get = [variable](const Component&) { return detail::reportValue(*variable); };
+    info.reset = [variable] { *variable = M{}; };
     info_.fields.push_back(std::move(info));
     return *this;
   }
@@ -268,6 +271,10 @@ class Registry {
     T::describe(builder);
   }
   const ComponentInfo* find(std::string_view name) const;
+  // Puts every process-wide field of every type back to its empty value (null, "", 0, false):
+  // such a field may point into a world that is gone, and the next world starts as a fresh
+  // process would.
+  void resetStaticFields() const;
 
  private:
   std::map<std::string, ComponentInfo, std::less<>> types_;
