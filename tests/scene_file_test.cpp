@@ -180,3 +180,69 @@ TEST_F(SceneFiles, ATruncatedFileIsRefusedAsNotAScene) {
                 "scenes/Syringe Selected.json: not a valid scene file: ", 0),
             0u);
 }
+
+// A binding that loads a scene is held to the scenes of the catalog's folder when the scene is
+// loaded, so that a slip in a name is refused with the file and object path, not met in a run.
+TEST_F(SceneFiles, ASceneLoadOfNoSceneIsRefusedAtLoad) {
+  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                 ("gaslaws-scene-names-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes", folder,
+                        std::filesystem::copy_options::recursive);
+  auto damage = [&](const std::string& file, const std::function<void(json&)>& change) {
+    std::ifstream in(folder / file);
+    json document = json::parse(in);
+    change(document);
+    std::ofstream(folder / file, std::ios::trunc) << document.dump();
+  };
+  auto startButton = [](json& scene) -> json& {
+    return at(scene, {"Canvas", "Start Button"})["button"]["onClick"][1]["argument"];
+  };
+  struct Case {
+    std::string file;   // the file damaged
+    std::string scene;  // the scene loaded
+    std::function<void(json&)> change;
+    std::string message;  // empty when the scene loads
+  };
+  const std::vector<Case> cases{
+      {"Main Menu.json", "Main Menu", [&](json& s) { startButton(s) = "Loading Scen"; },
+       "Main Menu.json: Canvas/Start Button: button binding \"SceneManagement.SceneLoad\": no "
+       "scene named \"Loading Scen\""},
+      {"Main Menu.json", "Main Menu", [&](json& s) { startButton(s) = "loading scene"; },
+       "no scene named \"loading scene\""},
+      {"Main Menu.json", "Main Menu", [&](json& s) { startButton(s) = "../scenes/Main Menu"; },
+       "no scene named \"../scenes/Main Menu\""},
+      {"Main Menu.json", "Main Menu", [&](json& s) { startButton(s) = "Syringe Selected"; }, ""},
+      // A prefab's binding is checked in every scene that places it.
+      {"prefabs/Top Bar.json", "Syringe Selected",
+       [](json& prefab) {
+         std::function<void(json&)> rename = [&](json& o) {
+           if (o.is_object() && o.value("call", "") == "SceneManagement.SceneLoad")
+             o["argument"] = "Main Men";
+           if (o.is_structured())
+             for (json& child : o) rename(child);
+         };
+         rename(prefab);
+       },
+       "no scene named \"Main Men\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " loaded as " + c.scene);
+    std::filesystem::copy_file(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes" / c.file,
+                               folder / c.file, std::filesystem::copy_options::overwrite_existing);
+    damage(c.file, c.change);
+    engine::SceneCatalog catalog(folder, registry, resources);
+    auto loaded = catalog.load(c.scene);
+    auto* message = std::get_if<std::string>(&loaded);
+    if (c.message.empty()) {
+      EXPECT_FALSE(message) << *message;
+    } else {
+      ASSERT_TRUE(message);
+      EXPECT_NE(message->find(c.message), std::string::npos) << *message;
+      EXPECT_EQ(message->rfind((folder / (c.scene + ".json")).string() + ": ", 0), 0u) << *message;
+    }
+    std::filesystem::copy_file(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes" / c.file,
+                               folder / c.file, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all(folder);
+}

@@ -38,6 +38,7 @@ void Report::sceneLoaded(const std::string& name) { line({{"event", "scene"}, {"
 void Report::debugLog(const std::string& text) { line({{"event", "log"}, {"text", text}}); }
 void Report::openUrl(const std::string& url) { line({{"event", "open-url"}, {"url", url}}); }
 void Report::quit() { line({{"event", "quit"}}); }
+void Report::error(const std::string& text) { line({{"event", "error"}, {"text", text}}); }
 
 void Report::oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) {
   line({{"event", "sound"},

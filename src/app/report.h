@@ -20,6 +20,7 @@ class Report final : public engine::Observer {
   void debugLog(const std::string& text) override;
   void openUrl(const std::string& url) override;
   void quit() override;
+  void error(const std::string& text) override;
   void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void started(const engine::AudioPart& channel) override;
   void stopped(const engine::AudioPart& channel) override;

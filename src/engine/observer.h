@@ -15,6 +15,9 @@ class Observer : public AudioSink {
   virtual void debugLog(const std::string& /*line*/) {}
   virtual void openUrl(const std::string& /*url*/) {}
   virtual void quit() {}
+  // Something failed while the app ran, such as a scene file refused when a frame replaced the
+  // scene; the text is the one-line message that standard error has too.
+  virtual void error(const std::string& /*text*/) {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 

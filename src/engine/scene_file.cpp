@@ -1,11 +1,13 @@
 #include "engine/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "engine/object.h"
+#include "engine/scene_keys.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -33,78 +35,15 @@ const json& items(const json& owner, const char* key) {
   return owner.contains(key) ? owner[key] : empty;
 }
 
-const std::set<std::string> objectKeys{
-    "name",   "tag",    "active", "position", "scale",     "size",  "text",       "image",
-    "button", "slider", "toggle", "animator", "particles", "audio", "components", "children"};
-
-const std::map<std::string, std::set<std::string>> partKeys{
-    {"text",
-     {"value", "font", "size", "color", "align", "valign", "wrap", "tab", "lineHeight",
-      "lineSpacing"}},
-    {"image", {"sprite", "color", "fill", "fillMethod", "fillFrom", "block", "slice"}},
-    {"button", {"interactable", "onClick"}},
-    {"slider",
-     {"min", "max", "value", "whole", "direction", "interactable", "onValueChanged", "handle",
-      "fill"}},
-    {"toggle", {"on", "interactable", "onValueChanged"}},
-    {"animator", {"state", "bools", "ints", "states", "transitions"}},
-    {"particles",
-     {"rate", "speed", "burst", "max", "lifetime", "startSpeed", "area", "direction", "spread",
-      "gravity", "contained", "size", "color", "endColor", "fit"}},
-    {"audio", {"clip", "loop", "volume", "playOnAwake"}},
-};
-
 std::string quote(const std::string& text) { return json(text).dump(); }
-std::string quote(const char* text) { return quote(std::string(text)); }
 std::string quote(const json& value) { return value.dump(); }
 
-void keys(const json& value, const std::set<std::string>& allowed, const std::string& path,
+// Refuses a key that the form does not list.
+void keys(const json& value, const SceneForm& form, const std::string& path,
           const std::string& where) {
   if (!value.is_object()) refuse(path, where + " must be an object");
   for (auto& [key, _] : value.items())
-    if (!allowed.contains(key)) refuse(path, "unknown key " + quote(key) + " in " + where);
-}
-
-void type(const json& owner, const char* key, json::value_t kind, const std::string& path,
-          const std::string& where) {
-  if (!owner.contains(key)) return;
-  const json& v = owner[key];
-  bool fine = kind == json::value_t::number_float ? v.is_number() : v.type() == kind;
-  if (kind == json::value_t::string && v.is_string()) fine = true;
-  if (!fine) {
-    const char* expected = kind == json::value_t::number_float ? "a number"
-                           : kind == json::value_t::boolean    ? "true or false"
-                           : kind == json::value_t::string     ? "a text"
-                           : kind == json::value_t::array      ? "a list"
-                                                               : "an object";
-    refuse(path, where + " " + quote(key) + " must be " + expected);
-  }
-}
-
-void numberType(const json& o, const char* key, const std::string& path, const std::string& where) {
-  type(o, key, json::value_t::number_float, path, where);
-}
-
-void numbers(const json& owner, const char* key, size_t least, size_t most, const std::string& path,
-             const std::string& where) {
-  if (!owner.contains(key)) return;
-  const json& v = owner[key];
-  bool fine = v.is_array() && v.size() >= least && v.size() <= most;
-  for (const json& n : v)
-    if (!n.is_number()) fine = false;
-  if (!fine)
-    refuse(path, where + " " + quote(key) + " must be a list of " + std::to_string(least) +
-                     (least == most ? "" : " to " + std::to_string(most)) + " numbers");
-}
-
-void choice(const json& owner, const char* key, const std::set<std::string>& options,
-            const std::string& path, const std::string& where) {
-  if (!owner.contains(key)) return;
-  if (!owner[key].is_string() || !options.contains(owner[key].get<std::string>())) {
-    std::string list;
-    for (const std::string& o : options) list += (list.empty() ? "" : ", ") + o;
-    refuse(path, where + " " + quote(key) + " must be one of " + list);
-  }
+    if (!form.find(key)) refuse(path, "unknown key " + quote(key) + " in " + where);
 }
 
 bool isColor(const json& v) {
@@ -115,36 +54,76 @@ bool isColor(const json& v) {
   return s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
 }
 
-void color(const json& owner, const char* key, const std::string& path, const std::string& where) {
-  if (owner.contains(key) && !isColor(owner[key]))
-    refuse(path, where + " " + quote(key) + " must be a colour such as \"#1E2633\"");
+// Whether a value has the key's type; resource paths are checked by the caller.
+bool fits(const json& v, const SceneKey& key) {
+  switch (key.type) {
+    case KeyType::Text: return v.is_string();
+    case KeyType::Number: return v.is_number();
+    case KeyType::Flag: return v.is_boolean();
+    case KeyType::Choice:
+      return v.is_string() && std::find(key.choices.begin(), key.choices.end(),
+                                        v.get<std::string>()) != key.choices.end();
+    case KeyType::Colour: return isColor(v);
+    case KeyType::Numbers: {
+      bool fine = v.is_array() && v.size() >= key.least && v.size() <= key.most;
+      for (const json& n : v)
+        if (!n.is_number()) fine = false;
+      return fine;
+    }
+    case KeyType::List: return v.is_array();
+    case KeyType::Table: return v.is_object();
+    case KeyType::Picture: return v.is_null() || v.is_string();
+    case KeyType::Sound: return v.is_string();
+    case KeyType::Part:
+    case KeyType::Argument: return true;  // checked by the form of the part, by the operation
+  }
+  return false;
 }
 
-Color parseColor(const json& owner, const char* key, Color fallback) {
-  if (!owner.contains(key)) return fallback;
-  std::string s = owner[key].get<std::string>();
+Color parseColor(const std::string& s) {
   auto byte = [&](size_t at) {
     return static_cast<std::uint8_t>(std::stoi(s.substr(at, 2), nullptr, 16));
   };
   return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : std::uint8_t{255}};
 }
 
-platform::Vector2 vector2(const json& owner, const char* key, platform::Vector2 fallback) {
-  if (!owner.contains(key)) return fallback;
-  return {owner[key][0].get<float>(), owner[key][1].get<float>()};
-}
+// The values of one form as the builder reads them: the file's, or the table's default where
+// the file leaves a key out. A key whose default follows from others is read with has() first.
+class Values {
+ public:
+  Values(const json& owner, std::string_view form) : owner_(owner), form_(sceneForm(form)) {}
 
-platform::Vector3 vector3(const json& owner, const char* key, platform::Vector3 fallback) {
-  if (!owner.contains(key)) return fallback;
-  const json& v = owner[key];
-  return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : fallback.z};
-}
+  bool has(std::string_view key) const { return owner_.contains(form_.key(key).name); }
+  const json& operator[](std::string_view key) const {
+    const SceneKey& k = form_.key(key);
+    return owner_.contains(k.name) ? owner_[k.name] : k.fallback;
+  }
+  template <class T>
+  T get(std::string_view key) const {
+    return (*this)[key].template get<T>();
+  }
+  Color colour(std::string_view key) const { return parseColor(get<std::string>(key)); }
+  platform::Vector2 vector2(std::string_view key) const {
+    const json& v = (*this)[key];
+    return {v[0].get<float>(), v[1].get<float>()};
+  }
+  // A z left out takes the default's.
+  platform::Vector3 vector3(std::string_view key) const {
+    const json& v = (*this)[key];
+    const json& fallback = form_.key(key).fallback;
+    return {v[0].get<float>(), v[1].get<float>(), (v.size() > 2 ? v[2] : fallback[2]).get<float>()};
+  }
+
+ private:
+  const json& owner_;
+  const SceneForm& form_;
+};
 
 // The structure pass and the link pass of the checks.
 class Checker {
  public:
-  Checker(const platform::Registry& registry, const ResourceStore& resources)
-      : registry_(registry), resources_(resources) {}
+  Checker(const platform::Registry& registry, const ResourceStore& resources, SceneNames isScene)
+      : registry_(registry), resources_(resources), isScene_(std::move(isScene)) {}
 
   void form(const json& objects) {
     if (!objects.is_array()) refuse("", "\"objects\" must be a list");
@@ -184,21 +163,31 @@ class Checker {
     }
   }
 
-  void formObject(const json& o, const std::string& path) {
-    keys(o, objectKeys, path, "the object");
-    type(o, "tag", json::value_t::string, path, "the object's");
-    type(o, "active", json::value_t::boolean, path, "the object's");
-    numbers(o, "position", 2, 3, path, "the object's");
-    numbers(o, "scale", 2, 3, path, "the object's");
-    numbers(o, "size", 2, 2, path, "the object's");
-    type(o, "children", json::value_t::array, path, "the object's");
-    type(o, "components", json::value_t::array, path, "the object's");
-    for (auto& [part, allowed] : partKeys) {
-      if (!o.contains(part)) continue;
-      keys(o[part], allowed, path, part);
+  // The keys of one form of the table: none it does not list, each of its type.
+  void form(const json& value, const SceneForm& form, const std::string& path,
+            const std::string& where, const std::string& whose) {
+    keys(value, form, path, where);
+    for (const SceneKey& key : form.keys) {
+      if (!value.contains(key.name)) continue;
+      const json& v = value[key.name];
+      if (!fits(v, key))
+        refuse(path, whose + " " + quote(key.name) + " must be " + describeType(key));
+      if (key.type == KeyType::Picture && v.is_string() &&
+          !resources_.hasSprite(v.get<std::string>()))
+        refuse(path, whose + " " + quote(key.name) + ": no picture at resource path " + quote(v));
+      if (key.type == KeyType::Sound && !resources_.hasClip(v.get<std::string>()))
+        refuse(path, whose + " " + quote(key.name) + ": no sound at resource path " + quote(v));
     }
+  }
+
+  void part(const json& o, const char* name, const std::string& path) {
+    form(o[name], sceneForm(name), path, name, name);
+  }
+
+  void formObject(const json& o, const std::string& path) {
+    form(o, sceneForm("object"), path, "the object", "the object's");
     if (o.contains("text")) formText(o["text"], path);
-    if (o.contains("image")) formImage(o["image"], path);
+    if (o.contains("image")) part(o, "image", path);
     if (o.contains("button")) formControl(o["button"], path, "button", "onClick");
     if (o.contains("slider")) {
       formSlider(o["slider"], path);
@@ -207,62 +196,35 @@ class Checker {
     if (o.contains("toggle")) formControl(o["toggle"], path, "toggle", "onValueChanged");
     if (o.contains("animator")) formAnimator(o["animator"], path);
     if (o.contains("particles")) formParticles(o["particles"], path);
-    if (o.contains("audio")) formAudio(o["audio"], path);
+    if (o.contains("audio")) part(o, "audio", path);
     if (o.contains("components")) {
       std::set<std::string> seen;
       for (const json& c : o["components"]) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
           refuse(path, "a component without a \"type\"");
-        keys(c, {"type", "fields"}, path, "component " + quote(c["type"]));
         std::string name = c["type"];
+        form(c, sceneForm("component"), path, "component " + quote(name),
+             "component " + quote(name) + "'s");
         if (!registry_.find(name)) refuse(path, "unknown component " + quote(name));
         if (!seen.insert(name).second) refuse(path, "component " + quote(name) + " given twice");
-        type(c, "fields", json::value_t::object, path, "component " + quote(name) + "'s");
       }
     }
   }
 
   void formText(const json& t, const std::string& path) {
-    type(t, "value", json::value_t::string, path, "text");
-    choice(t, "font", {"sans", "sans-bold", "mono"}, path, "text");
-    numberType(t, "size", path, "text");
-    color(t, "color", path, "text");
-    choice(t, "align", {"left", "center", "right"}, path, "text");
-    choice(t, "valign", {"top", "middle", "bottom"}, path, "text");
-    type(t, "wrap", json::value_t::boolean, path, "text");
-    numberType(t, "tab", path, "text");
-    numberType(t, "lineHeight", path, "text");
-    numberType(t, "lineSpacing", path, "text");
+    form(t, sceneForm("text"), path, "text", "text");
     if (t.contains("size") && !(t["size"].get<double>() > 0))
       refuse(path, "text \"size\" must be above 0");
     if (t.contains("tab") && !(t["tab"].get<double>() >= 1))
       refuse(path, "text \"tab\" must be 1 or more");
   }
 
-  void formImage(const json& i, const std::string& path) {
-    if (i.contains("sprite") && !i["sprite"].is_null()) {
-      type(i, "sprite", json::value_t::string, path, "image");
-      if (!resources_.hasSprite(i["sprite"].get<std::string>()))
-        refuse(path, "image \"sprite\": no picture at resource path " + quote(i["sprite"]));
-    }
-    color(i, "color", path, "image");
-    numberType(i, "fill", path, "image");
-    choice(i, "fillMethod", {"none", "horizontal", "vertical"}, path, "image");
-    choice(i, "fillFrom", {"start", "end"}, path, "image");
-    type(i, "block", json::value_t::boolean, path, "image");
-    numberType(i, "slice", path, "image");
-    if (i.contains("slice") && !(i["slice"].get<double>() >= 0))
-      refuse(path, "image \"slice\" must be 0 or more");
-  }
-
   void formControl(const json& c, const std::string& path, const std::string& part,
                    const char* list) {
-    type(c, "interactable", json::value_t::boolean, path, part);
-    if (part == "toggle") type(c, "on", json::value_t::boolean, path, part);
-    type(c, list, json::value_t::array, path, part);
+    form(c, sceneForm(part), path, part, part);
     if (!c.contains(list)) return;
     for (const json& b : c[list]) {
-      keys(b, {"target", "call", "argument"}, path, part + " binding");
+      keys(b, sceneForm("binding"), path, part + " binding");
       if (!b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
           !b["call"].is_string())
         refuse(path, part + " binding needs a \"target\" object path and a \"call\"");
@@ -271,33 +233,20 @@ class Checker {
 
   void formSlider(const json& s, const std::string& path) {
     formControl(s, path, "slider", "onValueChanged");
-    for (const char* key : {"min", "max", "value"}) numberType(s, key, path, "slider");
-    type(s, "whole", json::value_t::boolean, path, "slider");
-    choice(s, "direction", {"horizontal", "vertical"}, path, "slider");
     if (s.value("min", 0.0) > s.value("max", 1.0)) refuse(path, "slider \"min\" is above \"max\"");
-    for (const char* key : {"handle", "fill"}) type(s, key, json::value_t::string, path, "slider");
   }
 
   void formAnimator(const json& a, const std::string& path) {
-    type(a, "state", json::value_t::string, path, "animator");
-    type(a, "bools", json::value_t::object, path, "animator");
-    type(a, "ints", json::value_t::object, path, "animator");
-    type(a, "states", json::value_t::array, path, "animator");
-    type(a, "transitions", json::value_t::array, path, "animator");
+    form(a, sceneForm("animator"), path, "animator", "animator");
     std::set<std::string> states;
     for (const json& s : items(a, "states")) {
-      keys(s, {"name", "length", "loop", "keys"}, path, "animator state");
+      keys(s, sceneForm("animator state"), path, "animator state");
       if (!s.contains("name") || !s["name"].is_string())
         refuse(path, "animator state without a \"name\"");
       states.insert(s["name"].get<std::string>());
-      numberType(s, "length", path, "animator state");
-      type(s, "loop", json::value_t::boolean, path, "animator state");
-      for (const json& k : items(s, "keys")) {
-        keys(k, {"time", "offset", "scale", "rotation", "alpha"}, path, "animator key");
-        for (const char* n : {"time", "scale", "rotation", "alpha"})
-          numberType(k, n, path, "animator key");
-        numbers(k, "offset", 2, 2, path, "animator key");
-      }
+      form(s, sceneForm("animator state"), path, "animator state", "animator state");
+      for (const json& k : items(s, "keys"))
+        form(k, sceneForm("animator key"), path, "animator key", "animator key");
     }
     if (a.contains("state") && !states.contains(a["state"].get<std::string>()))
       refuse(path, "animator \"state\" names no state: " + quote(a["state"]));
@@ -307,7 +256,7 @@ class Checker {
       if (!v.is_number_integer() || std::abs(v.get<double>()) > 1e9)
         refuse(path, "animator int " + quote(name) + " must be a whole number");
     for (const json& t : items(a, "transitions")) {
-      keys(t, {"from", "to", "duration", "afterEnd", "when"}, path, "animator transition");
+      keys(t, sceneForm("animator transition"), path, "animator transition");
       for (const char* end : {"from", "to"}) {
         if (!t.contains(end) || !t[end].is_string())
           refuse(path, std::string("animator transition needs \"") + end + "\"");
@@ -315,9 +264,7 @@ class Checker {
         if (!(state == "*" && std::string(end) == "from") && !states.contains(state))
           refuse(path, "animator transition names no state: " + quote(state));
       }
-      numberType(t, "duration", path, "animator transition");
-      type(t, "afterEnd", json::value_t::boolean, path, "animator transition");
-      type(t, "when", json::value_t::object, path, "animator transition");
+      form(t, sceneForm("animator transition"), path, "animator transition", "animator transition");
       for (auto& [name, v] : member(t, "when").items()) {
         bool isBool = member(a, "bools").contains(name);
         bool isInt = member(a, "ints").contains(name);
@@ -343,26 +290,9 @@ class Checker {
   }
 
   void formParticles(const json& p, const std::string& path) {
-    for (const char* key :
-         {"rate", "speed", "burst", "max", "lifetime", "startSpeed", "spread", "size"})
-      numberType(p, key, path, "particles");
-    for (const char* key : {"area", "direction", "gravity"})
-      numbers(p, key, 2, 2, path, "particles");
-    type(p, "contained", json::value_t::boolean, path, "particles");
-    type(p, "fit", json::value_t::boolean, path, "particles");
-    color(p, "color", path, "particles");
-    color(p, "endColor", path, "particles");
+    form(p, sceneForm("particles"), path, "particles", "particles");
     if (p.value("max", 300.0) > 5000 || p.value("burst", 0.0) > 5000)
       refuse(path, "particles: at most 5000 particles");
-  }
-
-  void formAudio(const json& a, const std::string& path) {
-    type(a, "clip", json::value_t::string, path, "audio");
-    if (a.contains("clip") && !resources_.hasClip(a["clip"].get<std::string>()))
-      refuse(path, "audio \"clip\": no sound at resource path " + quote(a["clip"]));
-    type(a, "loop", json::value_t::boolean, path, "audio");
-    numberType(a, "volume", path, "audio");
-    type(a, "playOnAwake", json::value_t::boolean, path, "audio");
   }
 
   const json& object(const std::string& reference, const std::string& path,
@@ -468,10 +398,17 @@ class Checker {
           refuse(path, part + " binding " + quote(call) + " needs a true or false argument");
         break;
     }
+    if (isScene_ && namesScene(call) && !isScene_(b["argument"].get<std::string>()))
+      refuse(path, part + " binding " + quote(call) + ": no scene named " + quote(b["argument"]));
   }
+
+  // The operations whose text argument is the name of a scene file. The registry does not say
+  // yet which these are, so the engine knows them by name until an operation can declare it.
+  static bool namesScene(const std::string& call) { return call == "SceneManagement.SceneLoad"; }
 
   const platform::Registry& registry_;
   const ResourceStore& resources_;
+  SceneNames isScene_;
   std::map<std::string, const json*> byPath_;
   std::map<std::string, std::vector<std::string>> byName_;
 };
@@ -489,11 +426,12 @@ struct Builder {
     std::string path = parent.empty() ? name : parent + "/" + name;
     auto made = std::make_unique<Object>(world, world.nextObjectId(), name);
     Object& object = *made;
-    object.setTag(o.value("tag", ""));
-    object.setActiveFlag(o.value("active", true));
-    object.setLocalPosition(vector3(o, "position", {0, 0, 0}));
-    object.setLocalScale(vector3(o, "scale", {1, 1, 1}));
-    object.size = vector2(o, "size", {0, 0});
+    Values v(o, "object");
+    object.setTag(v.get<std::string>("tag"));
+    object.setActiveFlag(v.get<bool>("active"));
+    object.setLocalPosition(v.vector3("position"));
+    object.setLocalScale(v.vector3("scale"));
+    object.size = v.vector2("size");
     parts(object, o);
     byPath[path] = &object;
     built.emplace_back(&object, &o);
@@ -502,77 +440,80 @@ struct Builder {
   }
 
   void parts(Object& object, const json& o) {
-    if (o.contains("text")) text(object.addText(), o["text"]);
-    if (o.contains("image")) image(object.addImage(), o["image"]);
+    if (o.contains("text")) text(object.addText(), Values(o["text"], "text"));
+    if (o.contains("image")) image(object.addImage(), Values(o["image"], "image"));
     if (o.contains("button"))
-      object.addButton().isInteractable = o["button"].value("interactable", true);
-    if (o.contains("slider")) slider(object.addSlider(), o["slider"]);
+      object.addButton().isInteractable = Values(o["button"], "button").get<bool>("interactable");
+    if (o.contains("slider")) slider(object.addSlider(), Values(o["slider"], "slider"));
     if (o.contains("toggle")) {
       TogglePart& t = object.addToggle();
-      t.on = o["toggle"].value("on", true);
-      t.isInteractable = o["toggle"].value("interactable", true);
+      Values v(o["toggle"], "toggle");
+      t.on = v.get<bool>("on");
+      t.isInteractable = v.get<bool>("interactable");
     }
     if (o.contains("animator")) animator(object.addAnimator(), o["animator"]);
     if (o.contains("particles"))
       particles(object.addParticles(static_cast<std::uint32_t>(world.randomRange(0, 1 << 30))),
-                o["particles"]);
-    if (o.contains("audio")) audio(object.addAudio(), o["audio"]);
+                Values(o["particles"], "particles"));
+    if (o.contains("audio")) audio(object.addAudio(), Values(o["audio"], "audio"));
   }
 
-  void text(TextPart& t, const json& j) {
-    t.value = j.value("value", "");
-    std::string font = j.value("font", "sans");
+  void text(TextPart& t, const Values& v) {
+    t.value = v.get<std::string>("value");
+    std::string font = v.get<std::string>("font");
     t.font = font == "mono" ? Font::Mono : font == "sans-bold" ? Font::SansBold : Font::Sans;
-    t.size = j.value("size", 40.0f);
-    t.color = parseColor(j, "color", t.color);
-    std::string align = j.value("align", "left"), valign = j.value("valign", "top");
+    t.size = v.get<float>("size");
+    t.color = v.colour("color");
+    std::string align = v.get<std::string>("align"), valign = v.get<std::string>("valign");
     t.align = align == "center" ? Align::Center : align == "right" ? Align::End : Align::Start;
     t.verticalAlign = valign == "middle"   ? Align::Center
                       : valign == "bottom" ? Align::End
                                            : Align::Start;
-    t.wrap = j.value("wrap", false);
-    t.tabColumns = j.value("tab", 4.0f);
-    t.lineHeight = j.value("lineHeight", 1.25f);
-    t.lineSpacing = j.value("lineSpacing", 0.0f);
+    t.wrap = v.get<bool>("wrap");
+    t.tabColumns = v.get<float>("tab");
+    t.lineHeight = v.get<float>("lineHeight");
+    t.lineSpacing = v.get<float>("lineSpacing");
   }
 
-  void image(ImagePart& i, const json& j) {
-    if (j.contains("sprite") && j["sprite"].is_string())
-      i.picture = world.resources().sprite(j["sprite"].get<std::string>());
-    i.color = parseColor(j, "color", i.color);
-    i.setFillAmount(j.value("fill", 1.0f));
-    std::string method = j.value("fillMethod", "none");
+  void image(ImagePart& i, const Values& v) {
+    if (v.has("sprite") && v["sprite"].is_string())
+      i.picture = world.resources().sprite(v.get<std::string>("sprite"));
+    i.color = v.colour("color");
+    i.setFillAmount(v.get<float>("fill"));
+    std::string method = v.get<std::string>("fillMethod");
     i.fillMethod = method == "horizontal" ? FillMethod::Horizontal
                    : method == "vertical" ? FillMethod::Vertical
                                           : FillMethod::None;
-    i.fillFromEnd = j.value("fillFrom", "start") == "end";
-    i.blocksInput = j.value("block", false);
-    i.slice = j.value("slice", 0.0f);
+    i.fillFromEnd = v.get<std::string>("fillFrom") == "end";
+    i.blocksInput = v.get<bool>("block");
+    i.slice = v.get<float>("slice");
   }
 
-  void slider(SliderPart& s, const json& j) {
-    s.minimum = j.value("min", 0.0f);
-    s.maximum = j.value("max", 1.0f);
-    s.wholeNumbers = j.value("whole", false);
-    s.vertical = j.value("direction", "horizontal") == "vertical";
-    s.isInteractable = j.value("interactable", true);
+  void slider(SliderPart& s, const Values& v) {
+    s.minimum = v.get<float>("min");
+    s.maximum = v.get<float>("max");
+    s.wholeNumbers = v.get<bool>("whole");
+    s.vertical = v.get<std::string>("direction") == "vertical";
+    s.isInteractable = v.get<bool>("interactable");
     s.current = s.minimum;
-    s.current = s.constrain(j.value("value", s.minimum));
+    s.current = s.constrain(v.has("value") ? v.get<float>("value") : s.minimum);
   }
 
   void animator(AnimatorPart& a, const json& j) {
     for (const json& s : items(j, "states")) {
+      Values sv(s, "animator state");
       AnimationState state;
       state.name = s["name"];
-      state.length = s.value("length", 0.0f);
-      state.loop = s.value("loop", false);
+      state.length = sv.get<float>("length");
+      state.loop = sv.get<bool>("loop");
       for (const json& k : items(s, "keys")) {
+        Values kv(k, "animator key");
         PoseKey key;
-        key.time = k.value("time", 0.0f);
-        key.pose.offset = vector2(k, "offset", {0, 0});
-        key.pose.scale = k.value("scale", 1.0f);
-        key.pose.rotation = k.value("rotation", 0.0f);
-        key.pose.alpha = k.value("alpha", 1.0f);
+        key.time = kv.get<float>("time");
+        key.pose.offset = kv.vector2("offset");
+        key.pose.scale = kv.get<float>("scale");
+        key.pose.rotation = kv.get<float>("rotation");
+        key.pose.alpha = kv.get<float>("alpha");
         state.keys.push_back(key);
       }
       a.states.push_back(std::move(state));
@@ -580,11 +521,12 @@ struct Builder {
     for (auto& [name, v] : member(j, "bools").items()) a.bools[name] = v.get<bool>();
     for (auto& [name, v] : member(j, "ints").items()) a.ints[name] = v.get<int>();
     for (const json& t : items(j, "transitions")) {
+      Values tv(t, "animator transition");
       Transition transition;
       transition.from = t["from"];
       transition.to = t["to"];
-      transition.duration = t.value("duration", 0.0f);
-      transition.afterEnd = t.value("afterEnd", false);
+      transition.duration = tv.get<float>("duration");
+      transition.afterEnd = tv.get<bool>("afterEnd");
       for (auto& [name, v] : member(t, "when").items()) {
         Condition c;
         c.parameter = name;
@@ -600,31 +542,32 @@ struct Builder {
     a.current = j.value("state", a.states.empty() ? std::string() : a.states.front().name);
   }
 
-  void particles(ParticlePart& p, const json& j) {
-    p.rate = j.value("rate", 0.0f);
-    p.speed = j.value("speed", 1.0f);
-    p.burst = j.value("burst", 0);
-    p.maximum = j.value("max", 300);
-    p.lifetime = j.value("lifetime", 0.0f);
-    p.startSpeed = j.value("startSpeed", 100.0f);
-    p.area = vector2(j, "area", p.area);
-    p.direction = vector2(j, "direction", p.direction);
-    p.spread = j.value("spread", 360.0f);
-    p.gravity = vector2(j, "gravity", p.gravity);
-    p.contained = j.value("contained", true);
-    p.fitToObject = j.value("fit", false);
+  void particles(ParticlePart& p, const Values& v) {
+    p.rate = v.get<float>("rate");
+    p.speed = v.get<float>("speed");
+    p.burst = v.get<int>("burst");
+    p.maximum = v.get<int>("max");
+    p.lifetime = v.get<float>("lifetime");
+    p.startSpeed = v.get<float>("startSpeed");
+    p.area = v.vector2("area");
+    p.direction = v.vector2("direction");
+    p.spread = v.get<float>("spread");
+    p.gravity = v.vector2("gravity");
+    p.contained = v.get<bool>("contained");
+    p.fitToObject = v.get<bool>("fit");
     if (p.fitToObject) p.area = p.owner().size;
-    p.size = j.value("size", 12.0f);
-    p.color = parseColor(j, "color", p.color);
-    p.endColor = parseColor(j, "endColor", Color{p.color.r, p.color.g, p.color.b, 0});
+    p.size = v.get<float>("size");
+    p.color = v.colour("color");
+    p.endColor =
+        v.has("endColor") ? v.colour("endColor") : Color{p.color.r, p.color.g, p.color.b, 0};
     p.restart();
   }
 
-  void audio(AudioPart& a, const json& j) {
-    if (j.contains("clip")) a.current = world.resources().clip(j["clip"].get<std::string>());
-    a.loop = j.value("loop", false);
-    a.setVolume(j.value("volume", 1.0f));
-    a.playOnAwake = j.value("playOnAwake", false);
+  void audio(AudioPart& a, const Values& v) {
+    if (v.has("clip")) a.current = world.resources().clip(v.get<std::string>("clip"));
+    a.loop = v.get<bool>("loop");
+    a.setVolume(v.get<float>("volume"));
+    a.playOnAwake = v.get<bool>("playOnAwake");
   }
 
   std::vector<Binding> bindings(const json& list) {
@@ -707,7 +650,7 @@ void expandPrefabs(json& list, const std::filesystem::path& folder, const std::s
     if (!entry.is_object()) continue;
     if (entry.contains("prefab")) {
       std::string where = parent.empty() ? "" : parent;
-      keys(entry, {"prefab", "position", "active"}, where, "the prefab entry");
+      keys(entry, sceneForm("prefab entry"), where, "the prefab entry");
       if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
       std::string name = entry["prefab"];
       if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
@@ -739,13 +682,26 @@ void expandPrefabs(json& list, const std::filesystem::path& folder, const std::s
   }
 }
 
+// The scenes of the folder that holds `file`, or nothing when it holds none: a file checked
+// away from the app's folder has no scenes to hold its scene names against.
+SceneNames scenesBeside(const std::filesystem::path& file) {
+  std::set<std::string, std::less<>> names;
+  std::error_code error;
+  std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+  if (names.empty()) return {};
+  return [names = std::move(names)](std::string_view name) { return names.contains(name); };
+}
+
 }  // namespace
 
 std::variant<SceneData, std::string> checkScene(const std::filesystem::path& file,
                                                 const std::string& text,
                                                 const platform::Registry& registry,
                                                 const ResourceStore& resources,
-                                                const std::filesystem::path& prefabs) {
+                                                const std::filesystem::path& prefabs,
+                                                const SceneNames& isScene) {
   std::string where = file.string();
   json document;
   try {
@@ -755,14 +711,14 @@ std::variant<SceneData, std::string> checkScene(const std::filesystem::path& fil
   }
   try {
     if (!document.is_object()) refuse("", "the file must hold one object");
-    keys(document, {"name", "objects"}, "", "the scene");
+    keys(document, sceneForm("scene"), "", "the scene");
     if (!document.contains("name") || !document["name"].is_string())
       refuse("", "the scene needs a \"name\"");
     if (file.stem() != document["name"].get<std::string>())
       refuse("", "the scene's name " + quote(document["name"]) + " differs from its file name");
     if (!document.contains("objects")) refuse("", "the scene needs \"objects\"");
     expandPrefabs(document["objects"], prefabs, "", 0);
-    Checker checker(registry, resources);
+    Checker checker(registry, resources, isScene ? isScene : scenesBeside(file));
     checker.form(document["objects"]);
     checker.links();
   } catch (const Refused& refused) {
@@ -805,12 +761,15 @@ std::vector<std::string> SceneCatalog::names() const {
 std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
     std::string_view name) {
   if (auto found = checked_.find(name); found != checked_.end()) return found->second;
-  if (!exists(name)) return "no scene named " + quote(std::string(name));
+  if (!exists(name)) {
+    return "no scene named " + quote(std::string(name));
+  }
   std::filesystem::path file = folder_ / (std::string(name) + ".json");
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  auto result = checkScene(file, text.str(), registry_, resources_, folder_ / "prefabs");
+  auto result = checkScene(file, text.str(), registry_, resources_, folder_ / "prefabs",
+                           [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   checked_.emplace(std::string(name), data);
@@ -823,7 +782,8 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::loadPr
   json document{{"name", std::string(name)},
                 {"objects", json::array({{{"prefab", std::string(name)}}})}};
   auto result = checkScene(folder_ / "prefabs" / (std::string(name) + ".json"), document.dump(),
-                           registry_, resources_, folder_ / "prefabs");
+                           registry_, resources_, folder_ / "prefabs",
+                           [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   prefabs_.emplace(std::string(name), data);

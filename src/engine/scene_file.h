@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,22 +26,31 @@ struct SceneData {
   nlohmann::json objects;
 };
 
+// Whether a name is the name of a scene of the app.
+using SceneNames = std::function<bool(std::string_view)>;
+
 // Checks a scene file whole: its form, the parts and their values, components with their fields
 // and operations, references, resource paths, and the objects every component expects to find
 // by name. The message names the file, the object path and the problem.
 // An object of the form {"prefab": "Options"} stands for the object in prefabs/Options.json of
 // `prefabs`, with the "position" and "active" that the entry gives, if any.
+// An operation's argument that names a scene (SceneManagement.SceneLoad's) must name one that
+// `isScene` knows; without it, the scene files beside `file` are the scenes, and where there are
+// none such names are not checked.
+// The keys, their types and defaults are those of engine/scene_keys.h.
 std::variant<SceneData, std::string> checkScene(const std::filesystem::path& file,
                                                 const std::string& text,
                                                 const platform::Registry& registry,
                                                 const ResourceStore& resources,
-                                                const std::filesystem::path& prefabs = {});
+                                                const std::filesystem::path& prefabs = {},
+                                                const SceneNames& isScene = {});
 
 // Builds the objects of a checked scene into the world, components constructed with their
 // fields set; nothing has run yet.
 std::vector<std::unique_ptr<Object>> buildScene(const SceneData& scene, World& world);
 
 // The scene files of the app by scene name ("Syringe Selected" is scenes/Syringe Selected.json).
+// A scene's bindings may only load scenes that the folder holds.
 class SceneCatalog {
  public:
   SceneCatalog(std::filesystem::path folder, const platform::Registry& registry,

@@ -97,7 +97,7 @@ bool World::sceneExists(std::string_view name) const { return catalog_.exists(na
 
 void World::loadScene(std::string_view name) {
   if (!inFrame_) {
-    if (auto error = replaceScene(name)) std::cerr << "gaslaws: " << *error << "\n";
+    if (auto error = replaceScene(name)) failed(*error);
     return;
   }
   loadRequest_ = std::string(name);
@@ -320,7 +320,12 @@ void World::applyLoad() {
   if (name.empty() && !asyncRequest_.empty() && frame_ > asyncFrame_)
     name = std::exchange(asyncRequest_, "");
   if (name.empty()) return;
-  if (auto error = replaceScene(name)) std::cerr << "gaslaws: " << *error << "\n";
+  if (auto error = replaceScene(name)) failed(*error);
+}
+
+void World::failed(const std::string& error) {
+  std::cerr << "gaslaws: " << error << "\n";
+  for (Observer* o : observers_) o->error(error);
 }
 
 void World::advanceParts(float seconds) {

@@ -109,6 +109,8 @@ class World final : public platform::World, private AudioSink {
   void removeDestroyed();
   void applyLoad();
   void advanceParts(float seconds);
+  // Something failed while the app ran: said on standard error and to every observer.
+  void failed(const std::string& error);
   void applyOverlay();
   std::optional<std::string> reachable(Object& object) const;
   void free(std::unique_ptr<Object> object);

@@ -1,0 +1,261 @@
+#include "engine/scene_keys.h"
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+SceneKey key(std::string name, KeyType type, json fallback, std::string meaning) {
+  return {std::move(name), type, std::move(fallback), "", std::move(meaning), {}, 0, 0};
+}
+
+// A key whose default follows from other keys, or that must be given.
+SceneKey noted(std::string name, KeyType type, std::string note, std::string meaning) {
+  return {std::move(name), type, nullptr, std::move(note), std::move(meaning), {}, 0, 0};
+}
+
+SceneKey choice(std::string name, std::vector<std::string> choices, std::string fallback,
+                std::string meaning) {
+  return {std::move(name),
+          KeyType::Choice,
+          std::move(fallback),
+          "",
+          std::move(meaning),
+          std::move(choices),
+          0,
+          0};
+}
+
+SceneKey numbers(std::string name, std::size_t least, std::size_t most, json fallback,
+                 std::string meaning) {
+  return {std::move(name),
+          KeyType::Numbers,
+          std::move(fallback),
+          "",
+          std::move(meaning),
+          {},
+          least,
+          most};
+}
+
+SceneKey part(std::string name, std::string meaning) {
+  return noted(std::move(name), KeyType::Part, "none", std::move(meaning));
+}
+
+std::vector<SceneForm> table() {
+  const std::string required = "required";
+  return {
+      {"scene",
+       "The whole file: one object. Its name is the file's name without \".json\".",
+       {noted("name", KeyType::Text, required, "the scene's name, as SceneLoad names it"),
+        noted("objects", KeyType::List, required, "the root objects, in scene order")}},
+      {"object",
+       "An object of the scene; an entry of \"objects\" or \"children\".",
+       {noted("name", KeyType::Text, required,
+              "the object's name, unique among its siblings, without \"/\""),
+        key("tag", KeyType::Text, "", "a tag that components look objects up by"),
+        key("active", KeyType::Flag, true, "whether the object starts active"),
+        numbers("position", 2, 3, {0, 0, 0}, "x, y and an optional z, from the parent"),
+        numbers("scale", 2, 3, {1, 1, 1}, "x, y and an optional z scale"),
+        numbers("size", 2, 2, {0, 0}, "width and height in pixels"), part("text", "a text part"),
+        part("image", "an image part"), part("button", "a button part"),
+        part("slider", "a slider part"), part("toggle", "a toggle part"),
+        part("animator", "an animator part"), part("particles", "a particle emitter part"),
+        part("audio", "an audio channel part"),
+        key("components", KeyType::List, json::array(), "the object's components"),
+        key("children", KeyType::List, json::array(), "the child objects, in scene order")}},
+      {"text",
+       "Text drawn in the object's rectangle.",
+       {key("value", KeyType::Text, "", "the text shown"),
+        choice("font", {"sans", "sans-bold", "mono"}, "sans", "the typeface"),
+        key("size", KeyType::Number, 40, "the font size in pixels, above 0"),
+        key("color", KeyType::Colour, "#1E2633", "the colour of the letters"),
+        choice("align", {"left", "center", "right"}, "left", "the horizontal alignment"),
+        choice("valign", {"top", "middle", "bottom"}, "top", "the vertical alignment"),
+        key("wrap", KeyType::Flag, false, "whether long lines wrap at the rectangle's width"),
+        key("tab", KeyType::Number, 4, "the columns of a tab stop, 1 or more"),
+        key("lineHeight", KeyType::Number, 1.25, "the line height in times the size"),
+        key("lineSpacing", KeyType::Number, 0,
+            "pixels from one line to the next; 0 takes lineHeight")}},
+      {"image",
+       "A picture, or a plain colour, filling the object's rectangle.",
+       {noted("sprite", KeyType::Picture, "none",
+              "the picture's resource path; without one the rectangle is filled with the colour"),
+        key("color", KeyType::Colour, "#FFFFFF", "the tint"),
+        key("fill", KeyType::Number, 1, "how much of the picture shows, 0 to 1"),
+        choice("fillMethod", {"none", "horizontal", "vertical"}, "none",
+               "the direction the fill grows in"),
+        choice("fillFrom", {"start", "end"}, "start", "the side the fill grows from"),
+        key("block", KeyType::Flag, false, "whether the image takes taps from what is below"),
+        key("slice", KeyType::Number, 0,
+            "the border in pixels that keeps its size when stretched, 0 or more")}},
+      {"button",
+       "A control that runs its bindings when tapped.",
+       {key("interactable", KeyType::Flag, true, "whether taps reach it"),
+        key("onClick", KeyType::List, json::array(), "the bindings run on a tap")}},
+      {"slider",
+       "A control dragged between two values; runs its bindings with the new value.",
+       {key("min", KeyType::Number, 0, "the lowest value"),
+        key("max", KeyType::Number, 1, "the highest value, not below min"),
+        noted("value", KeyType::Number, "min", "the starting value"),
+        key("whole", KeyType::Flag, false, "whether the value keeps to whole numbers"),
+        choice("direction", {"horizontal", "vertical"}, "horizontal", "the direction of travel"),
+        key("interactable", KeyType::Flag, true, "whether drags reach it"),
+        key("onValueChanged", KeyType::List, json::array(), "the bindings run with each new value"),
+        noted("handle", KeyType::Text, "none", "the name of the child dragged as the handle"),
+        noted("fill", KeyType::Text, "none", "the name of the child stretched up to the handle")}},
+      {"toggle",
+       "A control switched on and off; runs its bindings with the new state.",
+       {key("on", KeyType::Flag, true, "whether it starts on"),
+        key("interactable", KeyType::Flag, true, "whether taps reach it"),
+        key("onValueChanged", KeyType::List, json::array(),
+            "the bindings run with each new state")}},
+      {"animator",
+       "Poses played over time, in states that transitions move between.",
+       {noted("state", KeyType::Text, "the first state", "the state it starts in"),
+        key("bools", KeyType::Table, json::object(), "true-or-false parameters, by name"),
+        key("ints", KeyType::Table, json::object(), "whole-number parameters, by name"),
+        key("states", KeyType::List, json::array(), "the animator states"),
+        key("transitions", KeyType::List, json::array(), "the animator transitions")}},
+      {"particles",
+       "An emitter of particles in an area around the object.",
+       {key("rate", KeyType::Number, 0, "particles a second"),
+        key("speed", KeyType::Number, 1, "the speed of the emitter's clock"),
+        key("burst", KeyType::Number, 0, "particles emitted at once on start, at most 5000"),
+        key("max", KeyType::Number, 300, "the most particles alive at once, at most 5000"),
+        key("lifetime", KeyType::Number, 0, "seconds a particle lives"),
+        key("startSpeed", KeyType::Number, 100, "pixels a second a particle starts with"),
+        numbers("area", 2, 2, {100, 100}, "the width and height particles start in"),
+        numbers("direction", 2, 2, {0, 1}, "the mean direction of emission"),
+        key("spread", KeyType::Number, 360, "degrees around the direction"),
+        numbers("gravity", 2, 2, {0, 0}, "the pull on particles, in pixels a second squared"),
+        key("contained", KeyType::Flag, true, "whether particles stay in the area"),
+        key("size", KeyType::Number, 12, "a particle's size in pixels"),
+        key("color", KeyType::Colour, "#FFFFFF", "a particle's colour at birth"),
+        noted("endColor", KeyType::Colour, "color, transparent",
+              "a particle's colour at the end of its life"),
+        key("fit", KeyType::Flag, false, "whether the area is the object's size, as it changes")}},
+      {"audio",
+       "A channel that plays one sound at a time.",
+       {noted("clip", KeyType::Sound, "none", "the sound's resource path"),
+        key("loop", KeyType::Flag, false, "whether the sound repeats"),
+        key("volume", KeyType::Number, 1, "the volume, 0 to 1"),
+        key("playOnAwake", KeyType::Flag, false, "whether it plays when the scene starts")}},
+      {"binding",
+       "An entry of onClick or onValueChanged: a call of a component's operation.",
+       {noted("target", KeyType::Text, required, "the path of the object with the component"),
+        noted("call", KeyType::Text, required,
+              "Component.Operation; an operation that loads a scene must name a scene file"),
+        noted("argument", KeyType::Argument, "the control's value",
+              "what the operation takes; a slider or toggle gives its value when left out")}},
+      {"component",
+       "An entry of \"components\": a registered component type with its fields.",
+       {noted("type", KeyType::Text, required, "the component's registered name"),
+        key("fields", KeyType::Table, json::object(),
+            "public fields by name; object references are object paths")}},
+      {"prefab entry",
+       "An object given as {\"prefab\": NAME}: the object of prefabs/NAME.json.",
+       {noted("prefab", KeyType::Text, required, "the prefab's name"),
+        noted("position", KeyType::Numbers, "the prefab's",
+              "the position in place of the prefab's"),
+        noted("active", KeyType::Flag, "the prefab's", "the state in place of the prefab's")}},
+      {"animator state",
+       "An entry of an animator's \"states\".",
+       {noted("name", KeyType::Text, required, "the state's name"),
+        key("length", KeyType::Number, 0, "seconds it lasts"),
+        key("loop", KeyType::Flag, false, "whether it starts over at its end"),
+        key("keys", KeyType::List, json::array(), "the animator keys, in time order")}},
+      {"animator key",
+       "An entry of an animator state's \"keys\": a pose at a time.",
+       {key("time", KeyType::Number, 0, "seconds from the state's start"),
+        numbers("offset", 2, 2, {0, 0}, "pixels from the object's position"),
+        key("scale", KeyType::Number, 1, "times the object's scale"),
+        key("rotation", KeyType::Number, 0, "degrees"),
+        key("alpha", KeyType::Number, 1, "opacity, 0 to 1")}},
+      {"animator transition",
+       "An entry of an animator's \"transitions\".",
+       {noted("from", KeyType::Text, required, "the state it leaves, or \"*\" for any"),
+        noted("to", KeyType::Text, required, "the state it enters"),
+        key("duration", KeyType::Number, 0, "seconds of the blend"),
+        key("afterEnd", KeyType::Flag, false, "whether it waits for the state's end"),
+        key("when", KeyType::Table, json::object(),
+            "the parameter values it needs, by parameter name")}},
+  };
+}
+
+std::string code(const std::string& text) { return "`" + text + "`"; }
+
+}  // namespace
+
+const SceneKey* SceneForm::find(std::string_view keyName) const {
+  for (const SceneKey& k : keys)
+    if (k.name == keyName) return &k;
+  return nullptr;
+}
+
+const SceneKey& SceneForm::key(std::string_view keyName) const {
+  if (const SceneKey* found = find(keyName)) return *found;
+  throw std::logic_error(name + " has no key " + std::string(keyName));
+}
+
+const std::vector<SceneForm>& sceneForms() {
+  static const std::vector<SceneForm> forms = table();
+  return forms;
+}
+
+const SceneForm& sceneForm(std::string_view name) {
+  for (const SceneForm& form : sceneForms())
+    if (form.name == name) return form;
+  throw std::logic_error("no scene form " + std::string(name));
+}
+
+std::string describeType(const SceneKey& key) {
+  switch (key.type) {
+    case KeyType::Text: return "a text";
+    case KeyType::Number: return "a number";
+    case KeyType::Flag: return "true or false";
+    case KeyType::Choice: {
+      std::string list;
+      for (const std::string& c : key.choices) list += (list.empty() ? "" : ", ") + c;
+      return "one of " + list;
+    }
+    case KeyType::Colour: return "a colour such as \"#1E2633\"";
+    case KeyType::Numbers:
+      if (key.least == 0) return "a list of numbers";
+      return "a list of " + std::to_string(key.least) +
+             (key.least == key.most ? "" : " to " + std::to_string(key.most)) + " numbers";
+    case KeyType::List: return "a list";
+    case KeyType::Table: return "an object";
+    case KeyType::Picture: return "a picture path or null";
+    case KeyType::Sound: return "a sound path";
+    case KeyType::Part: return "a part";
+    case KeyType::Argument: return "a text, a number or true or false";
+  }
+  return "";
+}
+
+std::string sceneFileGuide() {
+  std::string guide =
+      "# Scene files\n\n"
+      "Written from the table in `src/engine/scene_keys.cpp`, which the checker and the builder "
+      "read; a test fails when this file differs from it. To write it again, run "
+      "`GASLAWS_WRITE_GUIDE=1 build/checks/tests/gaslaws_tests "
+      "--gtest_filter='SceneFileGuide.*'`.\n\n"
+      "A scene file is `scenes/NAME.json`; its objects are built in file order, depth first. A "
+      "key the table does not list is refused, and so is a value of another type. Every "
+      "refusal names the file, the object path and the problem.\n";
+  for (const SceneForm& form : sceneForms()) {
+    guide += "\n## " + form.name + "\n\n" + form.meaning + "\n\n";
+    guide += "| key | type | default | meaning |\n|---|---|---|---|\n";
+    for (const SceneKey& k : form.keys) {
+      std::string fallback = k.fallback.is_null() ? k.defaultNote : code(k.fallback.dump());
+      guide += "| " + code(k.name) + " | " + describeType(k) + " | " + fallback + " | " +
+               k.meaning + " |\n";
+    }
+  }
+  return guide;
+}
+
+}  // namespace engine
