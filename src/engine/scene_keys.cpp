@@ -241,7 +241,7 @@ std::string sceneFileGuide() {
       "# Scene files\n\n"
       "Written from the table in `src/engine/scene_keys.cpp`, which the checker and the builder "
       "read; a test fails when this file differs from it. To write it again, run "
-      "`GASLAWS_WRITE_GUIDE=1 build/checks/tests/gaslaws_tests "
+      "`GASLAWS_WRITE_GUIDE=1 build/debug/tests/gaslaws_tests "
       "--gtest_filter='SceneFileGuide.*'`.\n\n"
       "A scene file is `scenes/NAME.json`; its objects are built in file order, depth first. A "
       "key the table does not list is refused, and so is a value of another type. Every "
