@@ -398,13 +398,9 @@ class Checker {
           refuse(path, part + " binding " + quote(call) + " needs a true or false argument");
         break;
     }
-    if (isScene_ && namesScene(call) && !isScene_(b["argument"].get<std::string>()))
+    if (isScene_ && op->namesScene && !isScene_(b["argument"].get<std::string>()))
       refuse(path, part + " binding " + quote(call) + ": no scene named " + quote(b["argument"]));
   }
-
-  // The operations whose text argument is the name of a scene file. The registry does not say
-  // yet which these are, so the engine knows them by name until an operation can declare it.
-  static bool namesScene(const std::string& call) { return call == "SceneManagement.SceneLoad"; }
 
   const platform::Registry& registry_;
   const ResourceStore& resources_;

@@ -56,6 +56,8 @@ struct OperationInfo {
   // The component is null for a class-level operation, which needs no instance.
   std::function<void(Component*, const Argument&)> invoke;
   bool classLevel = false;
+  // Its text argument is the name of a scene, checked against the app's scenes at load.
+  bool namesScene = false;
 };
 
 // A scene object that a component looks up by name while it runs, with the parts it needs.
@@ -216,6 +218,13 @@ class ComponentBuilder {
         {std::move(name), ArgumentKind::Text, [method](Component* c, const Argument& a) {
            (self(*c).*method)(std::get<std::string>(a));
          }});
+    return *this;
+  }
+  // An operation whose text argument names a scene, such as a scene load.
+  template <class C>
+  ComponentBuilder& sceneOperation(std::string name, void (C::*method)(std::string)) {
+    operation(std::move(name), method);
+    info_.operations.back().namesScene = true;
     return *this;
   }
   // A class-level operation bound to a control, such as a sound cue.

@@ -39,7 +39,7 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .publicField("app_id", &S::app_id)
       .publicField("interstitialAd_id", &S::interstitialAd_id)
       .privateField("interstitial", &S::interstitialUnit)
-      .operation("SceneLoad", &S::SceneLoad)
+      .sceneOperation("SceneLoad", &S::SceneLoad)
       .operation("SelectScientist", &S::SelectScientist)
       .operation("MainMenu", &S::MainMenu)
       .operation("SyringeSelected", &S::SyringeSelected)
