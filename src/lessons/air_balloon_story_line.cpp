@@ -12,14 +12,26 @@ constexpr int dividerWrite = 1;
 constexpr int crossout = 2;
 
 const LessonParameters parameters{
-    16,
-    3,
-    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {crossout}},
-     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
-     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
-    dividerWrite,
-    false,
-    {9, 11, 12, 13},
+    .lastPage = 16,
+    .solutionLines = 3,
+    .stages = {{.name = "SolutionWrite",
+                .source = &StoryLine::SOfulltext,
+                .target = "Line 1",
+                .wait = 0,
+                .then = {crossout}},
+               {.name = "DividerWrite",
+                .source = &StoryLine::DWfulltext,
+                .target = "Line 2",
+                .wait = 0.03f,
+                .then = {}},
+               {.name = "Crossout",
+                .source = &StoryLine::COfulltext,
+                .target = "Line 3",
+                .wait = 0,
+                .then = {}}},
+    .besideStage = dividerWrite,
+    .freeModeOnLaterPages = false,
+    .solutionPages = {9, 11, 12, 13},
 };
 
 // A band of slider values, above `from` and up to `to`, and what the balloon shows in it.
@@ -55,21 +67,10 @@ AirBalloonStoryLine::AirBalloonStoryLine() : StoryLine(parameters) {}
 void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLine>& type) {
   using platform::PartKind;
   using A = AirBalloonStoryLine;
-  type.privateField("sentences", &A::sentences)
-      .privateField("dialoguepage", &A::dialoguepage)
-      .publicField("dialoguebox", &A::dialoguebox)
-      .publicField("dialoguetext", &A::dialoguetext)
-      .publicField("nextbutton", &A::nextbutton)
-      .publicField("yesOrNo", &A::yesOrNo)
-      .publicField("arrow", &A::arrow)
+  describeFrame(type, parameters, {.arrow = true});
+  type.fieldsAfter("arrow")
       .publicField("gasParticles", &A::gasParticles)
-      .publicField("userExpControllers", &A::userExpControllers)
-      .privateField("fulltext", &A::fulltext)
-      .privateField("SOfulltext", &A::SOfulltext)
-      .privateField("DWfulltext", &A::DWfulltext)
-      .privateField("COfulltext", &A::COfulltext)
-      .publicField("setInitial", &A::setInitial)
-      .publicField("getFinal", &A::getFinal)
+      .fieldsAtEnd()
       .privateField("v1", &A::v1)
       .privateField("v2", &A::v2)
       .privateField("t1", &A::t1)
@@ -79,7 +80,6 @@ void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLin
       .operation("Slider_Changed", &A::Slider_Changed)
       .expects("Thermo Slider", {PartKind::Slider})
       .expects("Air Balloon", {PartKind::Image});
-  describeFrame(type, parameters.solutionLines);
 }
 
 const std::vector<ScriptEntry>& AirBalloonStoryLine::script() const {

@@ -7,19 +7,33 @@ namespace {
 
 using platform::formatF2;
 
-const LessonParameters parameters{
-    15,
-    3,
-    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {2}},
-     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
-     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
-    1,
-    true,
-    {8, 10, 11, 12},
-};
-
-// The fraction bars type beside the solution text, started by the page actions themselves.
+// Stages after the chain's head, SolutionWrite. The fraction bars type beside the solution
+// text, started by Get_Final and by the page actions themselves.
 constexpr int dividerWrite = 1;
+constexpr int crossout = 2;
+
+const LessonParameters parameters{
+    .lastPage = 15,
+    .solutionLines = 3,
+    .stages = {{.name = "SolutionWrite",
+                .source = &StoryLine::SOfulltext,
+                .target = "Line 1",
+                .wait = 0,
+                .then = {crossout}},
+               {.name = "DividerWrite",
+                .source = &StoryLine::DWfulltext,
+                .target = "Line 2",
+                .wait = 0.03f,
+                .then = {}},
+               {.name = "Crossout",
+                .source = &StoryLine::COfulltext,
+                .target = "Line 3",
+                .wait = 0,
+                .then = {}}},
+    .besideStage = dividerWrite,
+    .freeModeOnLaterPages = true,
+    .solutionPages = {8, 10, 11, 12},
+};
 
 constexpr float kelvinOffset = 273.15f;
 constexpr float stepDelay = 1.6f;  // seconds from a frame of heating to its growth step
@@ -42,24 +56,15 @@ BallStoryLine::BallStoryLine() : StoryLine(parameters) {}
 void BallStoryLine::describe(platform::ComponentBuilder<BallStoryLine>& type) {
   using platform::PartKind;
   using B = BallStoryLine;
-  type.privateField("sentences", &B::sentences)
-      .privateField("dialoguepage", &B::dialoguepage)
-      .publicField("dialoguebox", &B::dialoguebox)
-      .publicField("dialoguetext", &B::dialoguetext)
-      .publicField("nextbutton", &B::nextbutton)
-      .publicField("yesOrNo", &B::yesOrNo)
+  describeFrame(type, parameters, {});
+  type.fieldsAfter("yesOrNo")
       .publicField("gasParticles", &B::gasParticles)
-      .publicField("userExpControllers", &B::userExpControllers)
-      .privateField("fulltext", &B::fulltext)
+      .fieldsAfter("fulltext")
       .privateField("v1", &B::v1)
       .privateField("t1", &B::t1)
       .privateField("v2", &B::v2)
       .privateField("t2", &B::t2)
-      .privateField("SOfulltext", &B::SOfulltext)
-      .privateField("DWfulltext", &B::DWfulltext)
-      .privateField("COfulltext", &B::COfulltext)
-      .publicField("setInitial", &B::setInitial)
-      .publicField("getFinal", &B::getFinal)
+      .fieldsAtEnd()
       .privateField("temperature", &B::temperature)
       .privateField("volume", &B::volume)
       .operation("Heat_Up_Clicked", &B::Heat_Up_Clicked)
@@ -69,7 +74,6 @@ void BallStoryLine::describe(platform::ComponentBuilder<BallStoryLine>& type) {
       .expects("Candle", {PartKind::Button, PartKind::Animator})
       .expects("Ice Cubes", {PartKind::Button, PartKind::Animator})
       .expects("Do Nothing", {PartKind::Button});
-  describeFrame(type, parameters.solutionLines);
 }
 
 const std::vector<ScriptEntry>& BallStoryLine::script() const {

@@ -23,14 +23,26 @@ constexpr int dividerWrite = 1;
 constexpr int crossout = 2;
 
 const LessonParameters parameters{
-    14,
-    3,
-    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {crossout}},
-     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0.03f, {}},
-     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
-    dividerWrite,
-    true,
-    {7, 9, 10, 11},
+    .lastPage = 14,
+    .solutionLines = 3,
+    .stages = {{.name = "SolutionWrite",
+                .source = &StoryLine::SOfulltext,
+                .target = "Line 1",
+                .wait = 0,
+                .then = {crossout}},
+               {.name = "DividerWrite",
+                .source = &StoryLine::DWfulltext,
+                .target = "Line 2",
+                .wait = 0.03f,
+                .then = {}},
+               {.name = "Crossout",
+                .source = &StoryLine::COfulltext,
+                .target = "Line 3",
+                .wait = 0,
+                .then = {}}},
+    .besideStage = dividerWrite,
+    .freeModeOnLaterPages = true,
+    .solutionPages = {7, 9, 10, 11},
 };
 
 }  // namespace
@@ -67,27 +79,18 @@ PressureCookerStoryLine::PressureCookerStoryLine() : StoryLine(parameters) {}
 void PressureCookerStoryLine::describe(platform::ComponentBuilder<PressureCookerStoryLine>& type) {
   using platform::PartKind;
   using S = PressureCookerStoryLine;
-  type.privateField("sentences", &S::sentences)
-      .privateField("dialoguepage", &S::dialoguepage)
-      .publicField("dialoguebox", &S::dialoguebox)
-      .publicField("dialoguetext", &S::dialoguetext)
-      .publicField("nextbutton", &S::nextbutton)
-      .publicField("yesOrNo", &S::yesOrNo)
+  describeFrame(type, parameters, {});
+  type.fieldsAfter("yesOrNo")
       .privateField("onFire", &S::onFire)
       .privateField("boiling", &S::boiling)
       .privateField("switcher", &S::switcher)
       .privateField("isPause", &S::isPause)
-      .publicField("userExpControllers", &S::userExpControllers)
-      .privateField("fulltext", &S::fulltext)
+      .fieldsAfter("fulltext")
       .privateField("p1", &S::p1)
       .privateField("t1", &S::t1)
       .privateField("p2", &S::p2)
       .privateField("t2", &S::t2)
-      .privateField("SOfulltext", &S::SOfulltext)
-      .privateField("DWfulltext", &S::DWfulltext)
-      .privateField("COfulltext", &S::COfulltext)
-      .publicField("setInitial", &S::setInitial)
-      .publicField("getFinal", &S::getFinal)
+      .fieldsAtEnd()
       .privateField("temperature", &S::temperature)
       .privateField("pressure", &S::pressure)
       .privateField("state", &S::state)
@@ -101,7 +104,6 @@ void PressureCookerStoryLine::describe(platform::ComponentBuilder<PressureCooker
       .expects("Steam", {PartKind::ParticleEmitter})
       .expects("Steam Leak", {PartKind::ParticleEmitter})
       .expects("Water Boiling", {PartKind::Animator});
-  describeFrame(type, parameters.solutionLines);
 }
 
 void PressureCookerStoryLine::lookUps() {

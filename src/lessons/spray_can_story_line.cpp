@@ -7,15 +7,31 @@ namespace {
 
 using platform::formatF2;
 
+// Stages after the chain's head, SolutionWrite.
+constexpr int dividerWrite = 1;
+constexpr int crossout = 2;
+
 const LessonParameters parameters{
-    13,
-    3,
-    {{"SolutionWrite", &StoryLine::SOfulltext, "Line 1", 0, {1, 2}},
-     {"DividerWrite", &StoryLine::DWfulltext, "Line 2", 0, {}},
-     {"Crossout", &StoryLine::COfulltext, "Line 3", 0, {}}},
-    -1,
-    false,
-    {6, 8, 9, 10},
+    .lastPage = 13,
+    .solutionLines = 3,
+    .stages = {{.name = "SolutionWrite",
+                .source = &StoryLine::SOfulltext,
+                .target = "Line 1",
+                .wait = 0,
+                .then = {dividerWrite, crossout}},
+               {.name = "DividerWrite",
+                .source = &StoryLine::DWfulltext,
+                .target = "Line 2",
+                .wait = 0,
+                .then = {}},
+               {.name = "Crossout",
+                .source = &StoryLine::COfulltext,
+                .target = "Line 3",
+                .wait = 0,
+                .then = {}}},
+    .besideStage = noBesideStage,
+    .freeModeOnLaterPages = false,
+    .solutionPages = {6, 8, 9, 10},
 };
 
 // The trigger's local height when pressed and when released.
@@ -48,22 +64,12 @@ SprayCanStoryLine::SprayCanStoryLine() : StoryLine(parameters) {}
 void SprayCanStoryLine::describe(platform::ComponentBuilder<SprayCanStoryLine>& type) {
   using platform::PartKind;
   using S = SprayCanStoryLine;
-  type.privateField("sentences", &S::sentences)
-      .privateField("dialoguepage", &S::dialoguepage)
-      .publicField("dialoguebox", &S::dialoguebox)
-      .publicField("dialoguetext", &S::dialoguetext)
-      .publicField("nextbutton", &S::nextbutton)
-      .publicField("yesOrNo", &S::yesOrNo)
+  describeFrame(type, parameters, {.arrow = true});
+  type.fieldsAfter("yesOrNo")
       .privateField("liqcolpos", &S::liqcolpos)
-      .publicField("arrow", &S::arrow)
+      .fieldsAfter("arrow")
       .publicField("pressurizedGas", &S::pressurizedGas)
-      .publicField("userExpControllers", &S::userExpControllers)
-      .privateField("fulltext", &S::fulltext)
-      .privateField("SOfulltext", &S::SOfulltext)
-      .privateField("DWfulltext", &S::DWfulltext)
-      .privateField("COfulltext", &S::COfulltext)
-      .publicField("setInitial", &S::setInitial)
-      .publicField("getFinal", &S::getFinal)
+      .fieldsAtEnd()
       .privateField("p1", &S::p1)
       .privateField("p2", &S::p2)
       .privateField("v1", &S::v1)
@@ -77,7 +83,6 @@ void SprayCanStoryLine::describe(platform::ComponentBuilder<SprayCanStoryLine>& 
       .expects("Liquid", {PartKind::Image})
       .expects("Liquid Collider")
       .expects("Spray Effect", {PartKind::ParticleEmitter});
-  describeFrame(type, parameters.solutionLines);
 }
 
 const std::vector<ScriptEntry>& SprayCanStoryLine::script() const {

@@ -2,9 +2,79 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 
 #include "platform/format.h"
 #include "sound/sound_management.h"
+
+namespace {
+
+// Throws the refusal of one parameter of one lesson.
+[[noreturn]] void refuse(std::string_view lesson, const std::string& parameter,
+                         const std::string& problem) {
+  throw std::invalid_argument(std::string(lesson) + ": parameter " + parameter + " " + problem);
+}
+
+std::string range(int first, int last) {
+  return std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters,
+                           const std::vector<ScriptEntry>& script) {
+  // Page 0 is never shown: the dialogue starts on page 1.
+  const int lastScriptPage = StoryLine::pageCount - 1;
+  auto checkPage = [&](const std::string& parameter, int page, int last) {
+    if (page < 1 || page > last)
+      refuse(lesson, parameter,
+             "is page " + std::to_string(page) + "; it must be " + range(1, last));
+  };
+  checkPage("lastPage", parameters.lastPage, lastScriptPage);
+  // Next is out of reach from the last page on, so only an earlier page can be left by it.
+  for (std::size_t k = 0; k < parameters.solutionPages.size(); ++k)
+    checkPage("solutionPages[" + std::to_string(k) + "]", parameters.solutionPages[k],
+              parameters.lastPage - 1);
+  for (std::size_t k = 0; k < script.size(); ++k)
+    checkPage("script[" + std::to_string(k) + "].page", script[k].page, lastScriptPage);
+
+  if (parameters.solutionLines < 1)
+    refuse(lesson, "solutionLines",
+           "is " + std::to_string(parameters.solutionLines) +
+               "; a lesson has at least one solution line");
+  const int stageCount = static_cast<int>(parameters.stages.size());
+  if (stageCount == 0) refuse(lesson, "stages", "is empty; stages[0] heads the solution chain");
+  for (int stage = 0; stage < stageCount; ++stage) {
+    const RevealStage& definition = parameters.stages[static_cast<std::size_t>(stage)];
+    const std::string name = "stages[" + std::to_string(stage) + "]";
+    if (!definition.source) refuse(lesson, name + ".source", "is not set");
+    bool lineFound = false;
+    for (int k = 1; k <= parameters.solutionLines; ++k)
+      lineFound =
+          lineFound || (definition.target && definition.target == "Line " + std::to_string(k));
+    if (!lineFound)
+      refuse(lesson, name + ".target",
+             "is \"" + std::string(definition.target ? definition.target : "") +
+                 "\"; it must be one of Line " + range(1, parameters.solutionLines));
+    if (definition.wait < 0) refuse(lesson, name + ".wait", "is below 0 seconds");
+    // Only later stages: a stage that started itself again, directly or not, would never let a
+    // finished chain end.
+    for (std::size_t k = 0; k < definition.then.size(); ++k) {
+      int next = definition.then[k];
+      if (next <= stage || next >= stageCount)
+        refuse(lesson, name + ".then[" + std::to_string(k) + "]",
+               "is stage " + std::to_string(next) + "; it must be a later stage of the " +
+                   std::to_string(stageCount) + " stages");
+    }
+  }
+  // The head is launched by Get_Final itself; the stage beside it is another one.
+  if (parameters.besideStage != noBesideStage &&
+      (parameters.besideStage < 1 || parameters.besideStage >= stageCount))
+    refuse(lesson, "besideStage",
+           "is stage " + std::to_string(parameters.besideStage) + "; it must be noBesideStage (" +
+               std::to_string(noBesideStage) + ") or a stage after the head of the " +
+               std::to_string(stageCount) + " stages");
+}
 
 void StoryLine::sceneStart() {
   lookUps();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -23,12 +24,16 @@ struct RevealStage {
   std::vector<int> then;
 };
 
-// What differs between the five lessons in the shared frame.
+// The besideStage of a lesson whose Get_Final starts no stage beside the head.
+constexpr int noBesideStage = -1;
+
+// What differs between the five lessons in the shared frame. The indices it holds are checked
+// by checkLessonParameters when the lesson is described.
 struct LessonParameters {
   int lastPage;                     // the continue question, the free mode and the skip target
   int solutionLines;                // "Line 1" to "Line N", emptied by Reset
   std::vector<RevealStage> stages;  // stages[0] heads the chain (SolutionWrite / SolutionWrite1)
-  int besideStage;  // a stage started beside the head by Get_Final (fraction bars); -1 if none
+  int besideStage;  // a stage started beside the head by Get_Final (fraction bars), or none
   bool freeModeOnLaterPages;       // the Get Final gate accepts pages after the last one too
   std::vector<int> solutionPages;  // leaving these pages launches a solution chain
 };
@@ -37,6 +42,20 @@ struct LessonParameters {
 struct ScriptEntry {
   int page;
   const char* text;
+};
+
+// Refuses, with a std::invalid_argument naming the lesson and the parameter, a table holding an
+// index outside what it indexes: a page outside the script, a stage outside the stages or one
+// that would start itself again, a line outside the solution lines. Run when the lesson is
+// described, in every build, so that a wrong table stops the app before any scene is played.
+void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters,
+                           const std::vector<ScriptEntry>& script);
+
+// The frame's fields that only some lessons' scenes have, and the names they go by there.
+struct FrameFields {
+  bool arrow = false;                         // the pointer that shows the learner the control
+  bool secondSolution = false;                // SO2fulltext, the source of a second solution line
+  const char* solutionSource = "SOfulltext";  // the head's source; the syringe's SO1fulltext
 };
 
 // The frame shared by the five lesson controllers: the dialogue pages typed one character per
@@ -57,8 +76,11 @@ class StoryLine : public platform::Component {
   void Set_Initial();
   void Get_Final();
 
+  // The pages a script can fill, page 0 unused.
+  static constexpr int pageCount = 20;
+
   // The frame's fields: the scene sets the public references, the frame and lesson the rest.
-  std::array<LessonText, 20> sentences;
+  std::array<LessonText, pageCount> sentences;
   int dialoguepage = 1;
   platform::SceneObject* dialoguebox = nullptr;
   platform::Text* dialoguetext = nullptr;
@@ -75,9 +97,12 @@ class StoryLine : public platform::Component {
   platform::Button* getFinal = nullptr;
 
  protected:
-  // Registers the frame's operations and the objects it finds by name.
+  // Checks the lesson's parameters and registers the frame's fields, its operations and the
+  // objects it finds by name. A lesson calls it first, then places its own fields among the
+  // frame's with fieldsAfter, so that its state keeps the field order its scene always had.
   template <class T>
-  static void describeFrame(platform::ComponentBuilder<T>& type, int solutionLines);
+  static void describeFrame(platform::ComponentBuilder<T>& type, const LessonParameters& parameters,
+                            const FrameFields& fields);
 
   // Hooks of the lesson, in the order the frame calls them.
   virtual void lookUps() {}
@@ -122,8 +147,27 @@ class StoryLine : public platform::Component {
 };
 
 template <class T>
-void StoryLine::describeFrame(platform::ComponentBuilder<T>& type, int solutionLines) {
-  type.operation("RunDialogue", &StoryLine::RunDialogue)
+void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
+                              const LessonParameters& parameters, const FrameFields& fields) {
+  // The script belongs to an instance; a lesson's constructor only takes its parameters.
+  T lesson;
+  checkLessonParameters(type.name(), parameters, static_cast<const StoryLine&>(lesson).script());
+  type.privateField("sentences", &StoryLine::sentences)
+      .privateField("dialoguepage", &StoryLine::dialoguepage)
+      .publicField("dialoguebox", &StoryLine::dialoguebox)
+      .publicField("dialoguetext", &StoryLine::dialoguetext)
+      .publicField("nextbutton", &StoryLine::nextbutton)
+      .publicField("yesOrNo", &StoryLine::yesOrNo);
+  if (fields.arrow) type.publicField("arrow", &StoryLine::arrow);
+  type.publicField("userExpControllers", &StoryLine::userExpControllers)
+      .privateField("fulltext", &StoryLine::fulltext)
+      .privateField(fields.solutionSource, &StoryLine::SOfulltext);
+  if (fields.secondSolution) type.privateField("SO2fulltext", &StoryLine::SO2fulltext);
+  type.privateField("DWfulltext", &StoryLine::DWfulltext)
+      .privateField("COfulltext", &StoryLine::COfulltext)
+      .publicField("setInitial", &StoryLine::setInitial)
+      .publicField("getFinal", &StoryLine::getFinal)
+      .operation("RunDialogue", &StoryLine::RunDialogue)
       .operation("Next_Clicked", &StoryLine::Next_Clicked)
       .operation("Skip_Lesson", &StoryLine::Skip_Lesson)
       .operation("Yes_Continue_Experiment", &StoryLine::Yes_Continue_Experiment)
@@ -132,6 +176,6 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type, int solutionL
       .operation("Set_Initial", &StoryLine::Set_Initial)
       .operation("Get_Final", &StoryLine::Get_Final)
       .expects("Skip Lesson");
-  for (int k = 1; k <= solutionLines; ++k)
+  for (int k = 1; k <= parameters.solutionLines; ++k)
     type.expects("Line " + std::to_string(k), {platform::PartKind::Text});
 }

@@ -7,20 +7,38 @@ namespace {
 
 using platform::formatF2;
 
-const LessonParameters parameters{
-    13,
-    4,
-    {{"SolutionWrite1", &StoryLine::SOfulltext, "Line 1", 0, {1}},
-     {"SolutionWrite2", &StoryLine::SO2fulltext, "Line 2", 0, {2, 3}},
-     {"DividerWrite", &StoryLine::DWfulltext, "Line 3", 0, {}},
-     {"Crossout", &StoryLine::COfulltext, "Line 4", 0, {}}},
-    -1,
-    false,
-    {6, 8, 9, 10},
-};
-
-// Launching the chain from a stage other than the head: the pages that extend line 2.
+// The stages after the head. The pages that extend line 2 launch the chain from SolutionWrite2.
 constexpr int solutionWrite2 = 1;
+constexpr int dividerWrite = 2;
+constexpr int crossout = 3;
+
+const LessonParameters parameters{
+    .lastPage = 13,
+    .solutionLines = 4,
+    .stages = {{.name = "SolutionWrite1",
+                .source = &StoryLine::SOfulltext,
+                .target = "Line 1",
+                .wait = 0,
+                .then = {solutionWrite2}},
+               {.name = "SolutionWrite2",
+                .source = &StoryLine::SO2fulltext,
+                .target = "Line 2",
+                .wait = 0,
+                .then = {dividerWrite, crossout}},
+               {.name = "DividerWrite",
+                .source = &StoryLine::DWfulltext,
+                .target = "Line 3",
+                .wait = 0,
+                .then = {}},
+               {.name = "Crossout",
+                .source = &StoryLine::COfulltext,
+                .target = "Line 4",
+                .wait = 0,
+                .then = {}}},
+    .besideStage = noBesideStage,
+    .freeModeOnLaterPages = false,
+    .solutionPages = {6, 8, 9, 10},
+};
 
 }  // namespace
 
@@ -29,22 +47,9 @@ SyringeStoryLine::SyringeStoryLine() : StoryLine(parameters) {}
 void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& type) {
   using platform::PartKind;
   using S = SyringeStoryLine;
-  type.privateField("sentences", &S::sentences)
-      .privateField("dialoguepage", &S::dialoguepage)
-      .publicField("dialoguebox", &S::dialoguebox)
-      .publicField("dialoguetext", &S::dialoguetext)
-      .publicField("nextbutton", &S::nextbutton)
-      .publicField("yesOrNo", &S::yesOrNo)
-      .publicField("arrow", &S::arrow)
-      .publicField("userExpControllers", &S::userExpControllers)
-      .privateField("fulltext", &S::fulltext)
-      .privateField("SO1fulltext", &S::SOfulltext)
-      .privateField("SO2fulltext", &S::SO2fulltext)
-      .privateField("DWfulltext", &S::DWfulltext)
-      .privateField("COfulltext", &S::COfulltext)
-      .publicField("setInitial", &S::setInitial)
-      .publicField("getFinal", &S::getFinal)
-      .privateField("p1", &S::p1)
+  describeFrame(type, parameters,
+                {.arrow = true, .secondSolution = true, .solutionSource = "SO1fulltext"});
+  type.privateField("p1", &S::p1)
       .privateField("p2", &S::p2)
       .privateField("v1", &S::v1)
       .privateField("v2", &S::v2)
@@ -54,7 +59,6 @@ void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& ty
       .expects("Slider", {PartKind::Slider})
       .expects("Gas Particles", {PartKind::ParticleEmitter})
       .expects("Volume Text and Value", {PartKind::Text});
-  describeFrame(type, parameters.solutionLines);
 }
 
 const std::vector<ScriptEntry>& SyringeStoryLine::script() const {

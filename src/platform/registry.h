@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -176,6 +178,28 @@ class ComponentBuilder {
  public:
   explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
 
+  // The name the type is registered under, for the messages of a describe that refuses.
+  const std::string& name() const { return info_.name; }
+
+  // The fields described next go right after the field `existing`, in the order described, so
+  // that a type can keep the field order of its state while a shared part describes its own
+  // fields first. Throws std::logic_error when the type has no such field.
+  ComponentBuilder& fieldsAfter(std::string_view existing) {
+    for (std::size_t index = 0; index < info_.fields.size(); ++index) {
+      if (info_.fields[index].name == existing) {
+        insertAt_ = index + 1;
+        return *this;
+      }
+    }
+    throw std::logic_error(info_.name + ": no field \"" + std::string(existing) +
+                           "\" to describe fields after");
+  }
+  // The fields described next go at the end again.
+  ComponentBuilder& fieldsAtEnd() {
+    insertAt_.reset();
+    return *this;
+  }
+
   // A field that the scene sets (references, tuning numbers).
   template <class M, class C>
   ComponentBuilder& publicField(std::string name, M C::*member) {
@@ -195,7 +219,7 @@ class ComponentBuilder {
     info.settable = false;
     info.get = [variable](const Component&) { return detail::reportValue(*variable); };
     info.reset = [variable] { *variable = M{}; };
-    info_.fields.push_back(std::move(info));
+    addField(std::move(info));
     return *this;
   }
 
@@ -256,11 +280,22 @@ class ComponentBuilder {
     }
     info.settable = settable && static_cast<bool>(info.set);
     info.get = [member](const Component& c) { return detail::reportValue(self(c).*member); };
-    info_.fields.push_back(std::move(info));
+    addField(std::move(info));
     return *this;
   }
 
+  void addField(FieldInfo info) {
+    if (!insertAt_) {
+      info_.fields.push_back(std::move(info));
+      return;
+    }
+    info_.fields.insert(info_.fields.begin() + static_cast<std::ptrdiff_t>(*insertAt_),
+                        std::move(info));
+    ++*insertAt_;
+  }
+
   ComponentInfo& info_;
+  std::optional<std::size_t> insertAt_;  // where fieldsAfter places the next field; else the end
 };
 
 // All component types of the app, by name.
