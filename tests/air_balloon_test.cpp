@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "lesson_walk.h"
 #include "platform/format.h"
 
 namespace {
@@ -45,14 +46,6 @@ struct Solution {
 // 145 ºC. In 32-bit floats the final volume is 73516.266, shown 73516.27 (doubles give 73516.26).
 const Solution heated{"70000.00", "398.15", "418.15", "73516.27"};
 
-int pageOf(AppHarness& app) { return app.field("Lesson", lesson, "dialoguepage"); }
-
-// Taps Next and lets the next page type out in full.
-void next(AppHarness& app) {
-  auto lines = app.run("tap \"Next Button\"\nframes 400");
-  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
-}
-
 void slide(AppHarness& app, float value) {
   app.run("slide \"Thermo Slider\" " + std::to_string(value) + "\nframes 1");
 }
@@ -64,25 +57,22 @@ struct Moves {
   float page11 = 5;
 };
 
-// Walks the guided lesson from page 1 to `page`. On page 11 the slider always moves, so that the
-// Next button comes back even when it ends where it started.
-void walkTo(AppHarness& app, int page, Moves moves = {}) {
-  app.settle(400);
-  while (pageOf(app) < page) {
-    int now = pageOf(app);
-    if (now == 5) slide(app, moves.page5);
-    if (now == 8) slide(app, moves.page8);
-    if (now == 11) {
-      slide(app, moves.page11 == 2 ? 3 : 2);
-      slide(app, moves.page11);
-    }
-    next(app);
-  }
+// The guided lesson from page 1. On page 11 the slider always moves, so that the Next button
+// comes back even when it ends where it started.
+LessonWalk guided(Moves moves = {}) {
+  return {lesson, [moves](AppHarness& app, int page) {
+            if (page == 5) slide(app, moves.page5);
+            if (page == 8) slide(app, moves.page8);
+            if (page == 11) {
+              slide(app, moves.page11 == 2 ? 3 : 2);
+              slide(app, moves.page11);
+            }
+          }};
 }
 
 void enterFreeMode(AppHarness& app) {
   app.run("frames 3\ntap \"Skip Lesson\"\nframes 1");
-  ASSERT_EQ(pageOf(app), 16);
+  ASSERT_EQ(guided().page(app), 16);
 }
 
 bool interactable(AppHarness& app, const char* button) {
@@ -112,7 +102,7 @@ TEST(AirBalloon, GuidedWalkGivesEveryTextExactly) {
   app.settle(400);
   pages.push_back(app.text("Text"));
   for (int page = 2; page <= 16; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     pages.push_back(app.text("Text"));
   }
   const std::vector<std::string> expected{
@@ -166,14 +156,14 @@ TEST(AirBalloon, WordingFollowsTheFinalTemperature) {
   };
   for (const Case& c : cases) {
     AppHarness app("Air Balloon Selected");
-    walkTo(app, 12, c.moves);
+    guided(c.moves).to(app, 12);
     const Solution& s = c.solution;
     EXPECT_EQ(app.text("Text"),
               std::string(c.increased ? "The temperature increased up to "
                                       : "The temperature decreased down to ") +
                   c.temperature + " ºC which is " + s.t2 +
                   " K in kelvin. And we'll just substitute the values from the formula.");
-    walkTo(app, 15, c.moves);
+    guided(c.moves).to(app, 15);
     EXPECT_EQ(app.text("Text"),
               "Now we found out that a hot air balloon has " + s.v1 + " m³ volume at " + s.t1 +
                   (c.increased ? " K temperature. And volume would increase up to "
@@ -189,10 +179,10 @@ TEST(AirBalloon, WordingFollowsTheFinalTemperature) {
 TEST(AirBalloon, NextButtonWaitsForTheSliderOnPagesFiveAndEleven) {
   AppHarness app("Air Balloon Selected");
   for (int page : {5, 11}) {
-    walkTo(app, page - 1);
+    guided().to(app, page - 1);
     EXPECT_FALSE(app.visible("Arrow")) << page;
-    next(app);
-    EXPECT_EQ(pageOf(app), page);
+    guided().next(app);
+    EXPECT_EQ(guided().page(app), page);
     EXPECT_FALSE(app.visible("Next Button"));
     EXPECT_TRUE(app.visible("Arrow"));
     auto lines = app.run("tap \"Next Button\"");
@@ -203,7 +193,7 @@ TEST(AirBalloon, NextButtonWaitsForTheSliderOnPagesFiveAndEleven) {
   }
   // A move on page 8 is no prompt: the arrow stays hidden and the button as it was.
   AppHarness other("Air Balloon Selected");
-  walkTo(other, 8);
+  guided().to(other, 8);
   slide(other, 2);
   EXPECT_TRUE(other.visible("Next Button"));
   EXPECT_FALSE(other.visible("Arrow"));
@@ -214,7 +204,7 @@ TEST(AirBalloon, SliderIsUsableOnPagesFiveEightAndElevenOnly) {
   std::vector<int> usable;
   app.settle(400);
   for (int page = 1; page <= 16; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     app.run("frames 1");
     if (app.object("Thermo Slider").sliderPart()->interactable()) usable.push_back(page);
   }
@@ -269,16 +259,16 @@ TEST(AirBalloon, ValuesOutsideTheBandsLeaveThePictureAndSpeedAlone) {
 
 TEST(AirBalloon, GasParticlesAppearAsPageSixIsLeftOrOnSkip) {
   AppHarness app("Air Balloon Selected");
-  walkTo(app, 6);
+  guided().to(app, 6);
   EXPECT_FALSE(app.visible("Gas Particles"));
-  next(app);
+  guided().next(app);
   EXPECT_TRUE(app.visible("Gas Particles"));
 
   AppHarness skipped("Air Balloon Selected");
   auto lines = skipped.run("frames 3\ntap \"Skip Lesson\"");
   EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
   EXPECT_TRUE(skipped.visible("Gas Particles"));
-  EXPECT_EQ(pageOf(skipped), 16);
+  EXPECT_EQ(guided().page(skipped), 16);
   EXPECT_FALSE(skipped.visible("Dialogue Box"));
   EXPECT_TRUE(skipped.visible("Experiment Controls"));
   EXPECT_TRUE(interactable(skipped, "Set Initial"));
@@ -289,7 +279,7 @@ TEST(AirBalloon, GasParticlesAppearAsPageSixIsLeftOrOnSkip) {
 
 TEST(AirBalloon, BarsAreTypedBesideTheSolutionButSlower) {
   AppHarness app("Air Balloon Selected");
-  walkTo(app, 11);
+  guided().to(app, 11);
   slide(app, 5);
   std::size_t before = platform::decodeUtf8(app.text("Line 1")).size();
   auto typed = [&] { return platform::decodeUtf8(app.text("Line 1")).size() - before; };
@@ -307,7 +297,7 @@ TEST(AirBalloon, BarsAreTypedBesideTheSolutionButSlower) {
 
 TEST(AirBalloon, FreeModeSolvesWithoutIndentAndResetClearsIt) {
   AppHarness app("Air Balloon Selected");
-  walkTo(app, 16);
+  guided().to(app, 16);
   slide(app, 2);  // the slider is locked by the guided solution's t2
   EXPECT_EQ(spriteOf(app), hab + "5");
   app.run("tap \"Yes Button\"\nframes 1");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "harness.h"
+#include "lesson_walk.h"
 #include "platform/format.h"
 
 namespace {
@@ -16,7 +17,6 @@ nlohmann::json field(AppHarness& app, const std::string& name) {
   return app.field("Lesson", lesson, name);
 }
 float number(AppHarness& app, const std::string& name) { return field(app, name).get<float>(); }
-int pageOf(AppHarness& app) { return field(app, "dialoguepage"); }
 bool interactable(AppHarness& app, const std::string& name) {
   return app.object(name).buttonPart()->interactable();
 }
@@ -35,26 +35,17 @@ std::string solution(const std::string& v1, const std::string& t1, const std::st
          t2 + " K\n\nV₂ = " + v2 + " in³";
 }
 
-// Taps Next and lets the next page type out in full (page 7, the cooling, is read for less).
-void next(AppHarness& app) {
-  int frames = pageOf(app) == 6 ? 300 : 400;
-  auto lines = app.run("tap \"Next Button\"\nframes " + std::to_string(frames));
-  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
-}
-
-// Walks the guided lesson on to `page`, each page read once typed. Pages 5 and 6 heat the ball
-// up to its limit, page 7 cools it for 300 frames, and on page 10 the candle burns for
-// `heatFrames` frames.
-void walkTo(AppHarness& app, int page, int heatFrames = 200) {
-  while (pageOf(app) < page) {
-    int now = pageOf(app);
-    if (now == 10) app.run("tap \"Candle\"\nframes " + std::to_string(heatFrames));
-    next(app);
-    if (pageOf(app) == now) {
-      ADD_FAILURE() << "the walk is stuck on page " << now;
-      return;
-    }
-  }
+// The guided lesson, each page read once typed; the test reads page 1 itself. Pages 5 and 6
+// heat the ball up to its limit, page 7 (the cooling) is read for 300 frames only, and on page
+// 10 the candle burns for 200 frames.
+LessonWalk guided() {
+  return {.component = lesson,
+          .work =
+              [](AppHarness& app, int page) {
+                if (page == 10) app.run("tap \"Candle\"\nframes 200");
+              },
+          .readingFrames = [](int page) { return page == 6 ? 300 : 400; },
+          .reading = LessonWalk::Reading::Never};
 }
 
 // Skips to the free mode with the ball as the scene starts it: 25 ºC and 400 in³.
@@ -74,7 +65,7 @@ TEST(Ball, GuidedWalkGivesEveryTextExactly) {
   app.settle(400);
   pages.push_back(app.text("Text"));
   for (int page = 2; page <= 15; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     pages.push_back(app.text("Text"));
   }
   // Heating from page 4 to 6 stops at the 1.4 limit after 201 steps (45.10 ºC); page 7 cools
@@ -121,7 +112,7 @@ TEST(Ball, OnlyTheCandleAnswersAndOnlyOnPageTen) {
   app.settle(400);
   std::vector<std::string> usable;
   for (int page = 1; page <= 15; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     app.run("frames 1");
     for (const char* button : {"Candle", "Ice Cubes", "Do Nothing"})
       if (interactable(app, button)) usable.push_back(std::to_string(page) + " " + button);
@@ -132,10 +123,10 @@ TEST(Ball, OnlyTheCandleAnswersAndOnlyOnPageTen) {
 TEST(Ball, PageTenWaitsForTheCandle) {
   AppHarness app("Ball Selected");
   app.settle(400);
-  walkTo(app, 9);
+  guided().to(app, 9);
   EXPECT_FALSE(flag(app, "Candle", "PickMe"));
-  next(app);  // leaves page 9
-  EXPECT_EQ(pageOf(app), 10);
+  guided().next(app);  // leaves page 9
+  EXPECT_EQ(guided().page(app), 10);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_TRUE(flag(app, "Candle", "PickMe"));
   EXPECT_EQ(app.object("Candle").animatorPart()->state(), "PickMe");
@@ -148,18 +139,18 @@ TEST(Ball, PageTenWaitsForTheCandle) {
   EXPECT_FALSE(flag(app, "Candle", "PickMe"));
   EXPECT_TRUE(flag(app, "Candle", "HeatUp"));
   EXPECT_EQ(app.object("Candle").animatorPart()->state(), "Burning");
-  next(app);  // leaving page 10 puts the candle out
+  guided().next(app);  // leaving page 10 puts the candle out
   EXPECT_FALSE(flag(app, "Candle", "HeatUp"));
 }
 
 TEST(Ball, LeavingPageTenBeforeTheFirstStepKeepsTheInitialValues) {
   AppHarness app("Ball Selected");
   app.settle(400);
-  walkTo(app, 10);
+  guided().to(app, 10);
   float scale = ballScale(app);
   app.run("tap \"Candle\"\nframes 90");  // under 1.6 s: no step has landed yet
   EXPECT_EQ(ballScale(app), scale);
-  next(app);
+  guided().next(app);
   EXPECT_EQ(app.text("Text"),
             "The temperature increased up to 15.10 ºC which is 288.25 K in kelvin. And we'll just "
             "substitute the values from the formula.");
@@ -168,20 +159,20 @@ TEST(Ball, LeavingPageTenBeforeTheFirstStepKeepsTheInitialValues) {
   // The steps already begun still land, without changing the values taken.
   EXPECT_GT(ballScale(app), scale);
   EXPECT_EQ(number(app, "t2"), number(app, "t1"));
-  walkTo(app, 14);
+  guided().to(app, 14);
   EXPECT_EQ(app.text("Line 1"), solution("390.10", "288.25", "288.25", "390.10"));
 }
 
 TEST(Ball, ParticlesAppearAfterPageFiveAndFollowTheHeat) {
   AppHarness app("Ball Selected");
   app.settle(400);
-  walkTo(app, 4);
+  guided().to(app, 4);
   float speed = particleSpeed(app);
   app.run("tap \"Next Button\"\nframes 1");  // heating begins as page 4 is left
   EXPECT_FLOAT_EQ(particleSpeed(app), speed + 0.006f);
   EXPECT_FALSE(app.visible("Gas Particles"));
   app.run("frames 400");
-  next(app);
+  guided().next(app);
   EXPECT_TRUE(app.visible("Gas Particles"));
   // The speed test comes before the change: it stops at its first value of 1.8 or more.
   float settled = speed;
@@ -282,7 +273,7 @@ TEST(Ball, FreeModeHeatsTheBallToFortyFiveDegrees) {
   app.run("frames 3");
   auto lines = app.run("tap \"Skip Lesson\"");
   EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
-  EXPECT_EQ(pageOf(app), 15);
+  EXPECT_EQ(guided().page(app), 15);
   EXPECT_FALSE(app.visible("Dialogue Box"));
   EXPECT_TRUE(app.visible("Experiment Controls"));
   EXPECT_TRUE(app.visible("Gas Particles"));

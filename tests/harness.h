@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,27 @@
 #include "app/session.h"
 #include "engine/world.h"
 
+// A scene that the harness could not start. Thrown out of the constructor, because a test that
+// went on without its scene would only pile up failures that hide the reason; GoogleTest fails
+// the test with this message and runs none of the rest of its body.
+class SceneRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The app in-process on the real scenes and assets, driven as the headless driver drives it.
 class AppHarness {
  public:
-  // `ads` and `adDelay`: the offline ad network's answer to a load, and when it comes.
+  // `ads` and `adDelay`: the offline ad network's answer to a load, and when it comes; `folder`:
+  // the scenes and assets, the real ones unless a test damages a copy.
   explicit AppHarness(const std::string& scene, unsigned seed = 1, const std::string& ads = "fill",
-                      float adDelay = 1)
-      : session_({data(), seed, ads, adDelay}),
+                      float adDelay = 1, const std::filesystem::path& folder = data())
+      : session_({folder, seed, ads, adDelay}),
         world_(session_.world()),
         report_(world_, out_),
         hooks_(session_.driverHooks()) {
-    auto error = world_.replaceScene(scene);
-    if (error) ADD_FAILURE() << *error;
+    if (auto error = world_.replaceScene(scene))
+      throw SceneRefused("the scene " + scene + " was refused: " + *error);
   }
 
   static std::filesystem::path data() { return GASLAWS_TEST_DATA_DIR; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "harness.h"
+#include "lesson_walk.h"
 #include "lessons/pressure_cooker_story_line.h"
 #include "platform/format.h"
 
@@ -16,7 +17,6 @@ nlohmann::json field(AppHarness& app, const std::string& name) {
   return app.field("Lesson", component, name);
 }
 float number(AppHarness& app, const std::string& name) { return field(app, name).get<float>(); }
-int pageOf(AppHarness& app) { return field(app, "dialoguepage"); }
 
 bool interactable(AppHarness& app, const std::string& name) {
   return app.object(name).buttonPart()->interactable();
@@ -34,24 +34,18 @@ bool playing(AppHarness& app, const std::string& channel) {
   return app.object(channel).audioPart()->isPlaying();
 }
 
-// Taps Next and runs `frames` frames, enough for the next page to type out.
-void next(AppHarness& app, int frames = 400) {
-  auto lines = app.run("tap \"Next Button\"\nframes " + std::to_string(frames));
-  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
-}
-
-// Leaves `page` as the walk does. It lights the stove on low on page 5 and leaves page 7 after
-// exactly 400 heating steps (60.00 ºC, 4.60 psi); on page 9 it turns the stove to medium for 300
-// steps (90.00 ºC).
-void leave(AppHarness& app, int page) {
-  if (page == 5) app.run("tap \"Switcher\"\nframes 100");
-  if (page == 9) app.run("tap \"Switcher\"\nframes 300");
-  next(app, page == 5 || page == 6 ? 150 : 400);
-}
-
-void walkTo(AppHarness& app, int page) {
-  if (app.world().frameCount() == 0) app.settle(400);
-  while (pageOf(app) < page) leave(app, pageOf(app));
+// The guided lesson, page 1 read before the first walk only. It lights the stove on low on page
+// 5 and leaves page 7 after exactly 400 heating steps (60.00 ºC, 4.60 psi); on page 9 it turns
+// the stove to medium for 300 steps (90.00 ºC). Pages 5 and 6 are left after 150 frames.
+LessonWalk guided() {
+  return {.component = component,
+          .work =
+              [](AppHarness& app, int page) {
+                if (page == 5) app.run("tap \"Switcher\"\nframes 100");
+                if (page == 9) app.run("tap \"Switcher\"\nframes 300");
+              },
+          .readingFrames = [](int page) { return page == 5 || page == 6 ? 150 : 400; },
+          .reading = LessonWalk::Reading::FirstPage};
 }
 
 // Into the free experiment mode with the cooker as the scene starts it: 40 ºC, 1 psi, off.
@@ -70,7 +64,7 @@ TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
   app.settle(400);
   pages.push_back(app.text("Text"));
   for (int page = 2; page <= 14; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     pages.push_back(app.text("Text"));
   }
   const std::vector<std::string> expected{
@@ -114,7 +108,7 @@ TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
 
 TEST(PressureCooker, NextWaitsOnPageFiveForTheFirstTapOfTheSwitch) {
   AppHarness app("Pressure Cooker Selected");
-  walkTo(app, 5);
+  guided().to(app, 5);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_EQ(switchState(app), 4);  // the prompt, set as page 4 was left
   EXPECT_EQ(app.object("Switcher").animatorPart()->state(), "Prompt");
@@ -139,7 +133,7 @@ TEST(PressureCooker, SwitchIsUsableOnPagesFiveAndNineOnly) {
   std::vector<int> usable;
   app.settle(400);
   for (int page = 1; page <= 14; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     app.run("frames 1");
     if (interactable(app, "Switcher")) usable.push_back(page);
   }
@@ -148,7 +142,7 @@ TEST(PressureCooker, SwitchIsUsableOnPagesFiveAndNineOnly) {
 
 TEST(PressureCooker, PageNineShowsNextOnlyWhileTheWholeKelvinDiffersFromT1) {
   AppHarness app("Pressure Cooker Selected");
-  walkTo(app, 9);
+  guided().to(app, 9);
   EXPECT_NEAR(number(app, "t1"), 60 + 273.15f, 1e-3);
   app.run("frames 100");
   EXPECT_FALSE(app.visible("Next Button"));  // frozen at T₁
@@ -168,13 +162,13 @@ TEST(PressureCooker, PageNineShowsNextOnlyWhileTheWholeKelvinDiffersFromT1) {
 
 TEST(PressureCooker, LeavingPageNineBelowT1TakesTheDecreasingWordings) {
   AppHarness app("Pressure Cooker Selected");
-  walkTo(app, 9);
+  guided().to(app, 9);
   tapSwitch(app);                           // medium
   tapSwitch(app);                           // high
   app.run("tap \"Switcher\"\nframes 300");  // off: about 50 ºC
   ASSERT_TRUE(app.visible("Next Button"));
   float celsius = number(app, "temperature");
-  next(app);
+  guided().next(app);
   std::string t1 = platform::formatF2(number(app, "t1"));
   std::string t2 = platform::formatF2(number(app, "t2"));
   std::string p1 = platform::formatF2(number(app, "p1"));
@@ -184,7 +178,7 @@ TEST(PressureCooker, LeavingPageNineBelowT1TakesTheDecreasingWordings) {
                                   "ºC which is " + t2 +
                                   " K in kelvin. And we'll just substitute the values from the "
                                   "formula.");
-  walkTo(app, 13);
+  guided().to(app, 13);
   EXPECT_EQ(app.text("Text"), "Now we found out that a pressure cooker has " + p1 +
                                   " psi pressure at " + t1 +
                                   " K temperature. And pressure would decrease down to " + p2 +
@@ -322,7 +316,7 @@ TEST(PressureCooker, SkipOnPageOneLeavesTheSwitchReadyInTheFreeMode) {
   app.run("frames 3");
   auto lines = app.run("tap \"Skip Lesson\"");
   EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
-  EXPECT_EQ(pageOf(app), 14);
+  EXPECT_EQ(guided().page(app), 14);
   EXPECT_FALSE(app.visible("Dialogue Box"));
   EXPECT_EQ(app.text("Text"), "");
   EXPECT_TRUE(app.visible("Experiment Controls"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "lesson_walk.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ nlohmann::json field(AppHarness& app, const std::string& name) {
   return app.field("Lesson", lesson, name);
 }
 
-int pageOf(AppHarness& app) { return field(app, "dialoguepage"); }
 int triggerOf(AppHarness& app) { return field(app, "trigger"); }
 float levelOf(AppHarness& app) { return app.object("Liquid").imagePart()->fillAmount(); }
 float triggerY(AppHarness& app) { return app.object("Trigger").localPosition().y; }
@@ -28,23 +28,15 @@ float levelAfter(int frames) {
   return level;
 }
 
-// Taps Next and lets the next page type out in full.
-void next(AppHarness& app) {
-  auto lines = app.run("tap \"Next Button\"\nframes 400");
-  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
-}
-
-// Walks the guided lesson from page 1 to `page`: on page 4 the trigger is pressed and the demo
-// limit lets it go; on page 8 it sprays for `sprayFrames` frames and is tapped again.
-void walkTo(AppHarness& app, int page, int sprayFrames = 100) {
-  app.settle(400);
-  while (pageOf(app) < page) {
-    int now = pageOf(app);
-    if (now == 4) app.run("tap \"Trigger\"\nframes 300");
-    if (now == 8)
-      app.run("tap \"Trigger\"\nframes " + std::to_string(sprayFrames) + "\ntap \"Trigger\"");
-    next(app);
-  }
+// The guided lesson from page 1: on page 4 the trigger is pressed and the demo limit lets it
+// go; on page 8 it sprays for `sprayFrames` frames and is tapped again.
+LessonWalk guided(int sprayFrames = 100) {
+  return {
+      lesson, [sprayFrames](AppHarness& app, int page) {
+        if (page == 4) app.run("tap \"Trigger\"\nframes 300");
+        if (page == 8)
+          app.run("tap \"Trigger\"\nframes " + std::to_string(sprayFrames) + "\ntap \"Trigger\"");
+      }};
 }
 
 // Calls an operation of the lesson that no control of the scene is bound to.
@@ -62,7 +54,7 @@ TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
   app.settle(400);
   pages.push_back(app.text("Text"));
   for (int page = 2; page <= 13; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     pages.push_back(app.text("Text"));
   }
   // The demo of page 4 sprays 201 frames from a full can (11.05 atm, 28.97 ml); page 8 sprays
@@ -108,13 +100,13 @@ TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
 
 TEST(SprayCan, NextButtonWaitsForTheTriggerOnPagesFourAndEight) {
   AppHarness app("Spray Paint Selected");
-  walkTo(app, 4);
+  guided().to(app, 4);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_TRUE(app.visible("Arrow"));
   app.run("tap \"Trigger\"\nframes 1");
   EXPECT_TRUE(app.visible("Next Button"));
   EXPECT_FALSE(app.visible("Arrow"));
-  walkTo(app, 8);
+  guided().to(app, 8);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_TRUE(app.visible("Arrow"));
   app.run("tap \"Trigger\"\nframes 1");
@@ -127,7 +119,7 @@ TEST(SprayCan, TriggerIsUsableOnPagesFourAndEightOnly) {
   std::vector<int> usable;
   app.settle(400);
   for (int page = 1; page <= 13; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     app.run("frames 1");
     if (interactable(app, "Trigger")) usable.push_back(page);
   }
@@ -138,7 +130,7 @@ TEST(SprayCan, TriggerIsUsableOnPagesFourAndEightOnly) {
 
 TEST(SprayCan, PressedTriggerSpraysUntilTheDemoLimitOnPageFour) {
   AppHarness app("Spray Paint Selected");
-  walkTo(app, 4);
+  guided().to(app, 4);
   auto lines = app.run("tap \"Trigger\"\nframes 1");
   EXPECT_TRUE(events(lines, "sound").empty());  // the trigger makes no sound of its own
   EXPECT_EQ(triggerOf(app), 2);
@@ -172,7 +164,7 @@ TEST(SprayCan, PressedTriggerSpraysUntilTheDemoLimitOnPageFour) {
 
 TEST(SprayCan, PageEightSpraysDownToFiveHundredths) {
   AppHarness app("Spray Paint Selected");
-  walkTo(app, 8);
+  guided().to(app, 8);
   app.run("tap \"Trigger\"\nframes 600");
   int frames = 0;
   while (levelAfter(frames) > 0.05f) ++frames;
@@ -192,7 +184,7 @@ TEST(SprayCan, PageEightSpraysDownToFiveHundredths) {
   EXPECT_FLOAT_EQ(app.object("Pressurized Gas").particlePart()->speed, 1);
 
   // Leaving page 8 releases the trigger and takes the final state.
-  next(app);
+  guided().next(app);
   EXPECT_EQ(triggerOf(app), 1);
   EXPECT_FLOAT_EQ(triggerY(app), 272);
   EXPECT_EQ(field(app, "p2").get<float>(), pressure);
@@ -205,7 +197,7 @@ TEST(SprayCan, PageEightSpraysDownToFiveHundredths) {
 
 TEST(SprayCan, NoSprayingOnPageEightLeavesTheValuesAsTheyWere) {
   AppHarness app("Spray Paint Selected");
-  walkTo(app, 12, 0);  // page 8: pressed and released within one frame
+  guided(0).to(app, 12);  // page 8: pressed and released within one frame
   EXPECT_EQ(field(app, "p2"), field(app, "p1"));
   EXPECT_EQ(field(app, "v2"), field(app, "v1"));
   EXPECT_EQ(
@@ -217,7 +209,7 @@ TEST(SprayCan, NoSprayingOnPageEightLeavesTheValuesAsTheyWere) {
 
 TEST(SprayCan, ForcedReleaseOfAReleasedTriggerKeepsItReleased) {
   AppHarness app("Spray Paint Selected");
-  walkTo(app, 8);
+  guided().to(app, 8);
   ASSERT_FALSE(app.visible("Next Button"));
   ASSERT_EQ(triggerOf(app), 1);
   app.object("Trigger").setLocalPosition({0, 258, 0});
@@ -241,7 +233,7 @@ TEST(SprayCan, SkipOnPageOneEntersTheFreeModeWithAFullCan) {
   app.run("frames 3");
   auto lines = app.run("tap \"Skip Lesson\"");
   EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
-  EXPECT_EQ(pageOf(app), 13);
+  EXPECT_EQ(guided().page(app), 13);
   EXPECT_FALSE(app.visible("Dialogue Box"));
   EXPECT_TRUE(app.visible("Experiment Controls"));
   EXPECT_TRUE(app.object("Next Button").activeSelf());

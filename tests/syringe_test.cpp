@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "lesson_walk.h"
 #include "platform/format.h"
 #include "walk.h"
 
@@ -15,24 +16,13 @@ const char* const line2 =
 const char* const line3 = "\n\n\n─────────── = ─────────";
 const char* const line4 = "\n\n\t\t\t\t\t\t\t\t\t\t────\n\t\t\t\t\t\t\t\t\t────";
 
-// Taps Next and lets the next page type out in full.
-void next(AppHarness& app) {
-  auto lines = app.run("tap \"Next Button\"\nframes 400");
-  ASSERT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
-}
-
-int pageOf(AppHarness& app) { return app.field("Lesson", "SyringeStoryLine", "dialoguepage"); }
-
-// Walks the guided lesson from page 1 to `page`, moving the slider to 2 on page 4 and keeping it
-// there on page 6, and to 3 on page 8.
-void walkTo(AppHarness& app, int page) {
-  app.settle(400);
-  while (pageOf(app) < page) {
-    int now = pageOf(app);
-    if (now == 4) app.run("slide \"Slider\" 2\nframes 1");
-    if (now == 8) app.run("slide \"Slider\" 3\nframes 1");
-    next(app);
-  }
+// The guided lesson from page 1, moving the slider to 2 on page 4 and keeping it there on page
+// 6, and to 3 on page 8.
+LessonWalk guided() {
+  return {"SyringeStoryLine", [](AppHarness& app, int page) {
+            if (page == 4) app.run("slide \"Slider\" 2\nframes 1");
+            if (page == 8) app.run("slide \"Slider\" 3\nframes 1");
+          }};
 }
 
 }  // namespace
@@ -62,9 +52,9 @@ TEST(Syringe, GuidedWalkGivesEveryTextExactly) {
 
 TEST(Syringe, NextButtonWaitsForTheSliderOnPagesFourAndEight) {
   AppHarness app("Syringe Selected");
-  walkTo(app, 3);
-  next(app);  // leaves page 3
-  EXPECT_EQ(pageOf(app), 4);
+  guided().to(app, 3);
+  guided().next(app);  // leaves page 3
+  EXPECT_EQ(guided().page(app), 4);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_TRUE(app.visible("Arrow"));
   auto lines = app.run("tap \"Next Button\"");
@@ -73,7 +63,7 @@ TEST(Syringe, NextButtonWaitsForTheSliderOnPagesFourAndEight) {
   EXPECT_TRUE(app.visible("Next Button"));
   EXPECT_FALSE(app.visible("Arrow"));
   EXPECT_EQ(app.text("Volume Text and Value"), "Volume = 2.50 ml");
-  walkTo(app, 8);
+  guided().to(app, 8);
   EXPECT_FALSE(app.visible("Next Button"));
   EXPECT_TRUE(app.visible("Arrow"));
 }
@@ -83,7 +73,7 @@ TEST(Syringe, SliderIsUsableOnPagesFourSixAndEightOnly) {
   std::vector<int> usable;
   app.settle(400);
   for (int page = 1; page <= 13; ++page) {
-    walkTo(app, page);
+    guided().to(app, page);
     app.run("frames 1");
     if (app.object("Slider").sliderPart()->interactable()) usable.push_back(page);
   }
@@ -92,13 +82,13 @@ TEST(Syringe, SliderIsUsableOnPagesFourSixAndEightOnly) {
 
 TEST(Syringe, EqualFinalVolumeTakesTheDecreasedAndIncreasingWordings) {
   AppHarness app("Syringe Selected");
-  walkTo(app, 8);
+  guided().to(app, 8);
   app.run("slide \"Slider\" 3\nframes 1\nslide \"Slider\" 2\nframes 1");
-  next(app);
+  guided().next(app);
   EXPECT_EQ(app.text("Text"),
             "The volume decreased down to 3.00 ml. And we'll just substitute the values from the "
             "formula.");
-  walkTo(app, 12);
+  guided().to(app, 12);
   EXPECT_EQ(app.text("Text"),
             "Now, we found out that a syringe has a volume of 3.00 ml, at 3.00 atm pressure. And "
             "the pressure would increase up to 3.00 atm if volume is compressed to 3.00 ml.");
@@ -110,7 +100,7 @@ TEST(Syringe, ParticleSpeedFollowsTheOpenBands) {
     float speed;
   };
   AppHarness app("Syringe Selected");
-  walkTo(app, 4);
+  guided().to(app, 4);
   app.run("frames 1");
   float before = app.object("Gas Particles").particlePart()->speed;
   // Band ends leave the speed alone; 4 is exact.
@@ -130,7 +120,7 @@ TEST(Syringe, SkipOnPageOneEntersTheFreeModeWithTheDefaults) {
   EXPECT_EQ(events(lines, "sound").size(), 1u);  // the cue of Reset
   EXPECT_FALSE(app.visible("Dialogue Box"));
   EXPECT_EQ(app.text("Text"), "");
-  EXPECT_EQ(pageOf(app), 13);
+  EXPECT_EQ(guided().page(app), 13);
   EXPECT_TRUE(app.visible("Experiment Controls"));
   EXPECT_TRUE(app.object("Set Initial").buttonPart()->interactable());
   EXPECT_FALSE(app.object("Get Final").buttonPart()->interactable());
@@ -146,7 +136,7 @@ TEST(Syringe, SkipOnPageOneEntersTheFreeModeWithTheDefaults) {
 
 TEST(Syringe, FreeModeSolvesLikeTheGuidedWalkAndResetClearsIt) {
   AppHarness app("Syringe Selected");
-  walkTo(app, 13);
+  guided().to(app, 13);
   auto lines = app.run("tap \"Yes Button\"\nframes 1");
   EXPECT_EQ(app.text("Line 1"), "");
   app.run("slide \"Slider\" 2\nframes 1");  // before Set Initial: no Get Final
@@ -198,7 +188,7 @@ TEST(Syringe, EveryLessonButtonPlaysTheButtonCue) {
 // Leaving a page that launches no chain lets a chain still typing go on at its own pace.
 TEST(Syringe, APageWithoutASolutionLetsTheChainTypeOn) {
   AppHarness app("Syringe Selected");
-  walkTo(app, 10);
+  guided().to(app, 10);
   app.run("tap \"Next Button\"\nframes 5");  // leaving page 10 starts the result and the strokes
   engine::Object& lesson = app.object("Lesson");
   platform::Component* story = lesson.component("SyringeStoryLine");
