@@ -246,3 +246,37 @@ TEST_F(SceneFiles, ASceneLoadOfNoSceneIsRefusedAtLoad) {
   }
   std::filesystem::remove_all(folder);
 }
+
+// A slider whose range reaches where the lesson's quantities made from it are zero or negative
+// would put "Infinity atm" or a negative volume on the board: refused at load.
+TEST_F(SceneFiles, ALessonSliderReachingAZeroQuantityIsRefused) {
+  struct Case {
+    const char* scene;
+    std::initializer_list<const char*> slider;
+    double min, max;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, 1, 4, false},
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, -0.5, 4.5, false},
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, -1, 4, true},  // a volume of 0 ml
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, 1, 5, true},   // a pressure of 0 atm
+      {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, 1, 5, false},
+      {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, -69, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.min) + " to " +
+                 std::to_string(c.max));
+    json scene = real(c.scene);
+    json& slider = at(scene, c.slider)["slider"];
+    slider["min"] = c.min;
+    slider["max"] = c.max;
+    slider["value"] = c.min;
+    auto message = check(scene, c.scene);
+    EXPECT_EQ(message.has_value(), c.refused) << message.value_or("");
+    if (message) {
+      EXPECT_NE(message->find("needs this slider's range strictly between"), std::string::npos)
+          << *message;
+    }
+  }
+}

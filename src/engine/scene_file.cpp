@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/scene_keys.h"
 #include "engine/world.h"
+#include "platform/format.h"
 
 namespace engine {
 namespace {
@@ -359,6 +360,22 @@ class Checker {
           refuse(found->second.front(),
                  where + " expects this object to have a " + std::string(platform::partName(part)));
       }
+      if (e.sliderWithin) sliderRange(found->second, *e.sliderWithin, where);
+    }
+  }
+
+  // Outside its range a lesson would divide by zero or show a negative volume or temperature.
+  void sliderRange(const std::vector<std::string>& candidates, std::pair<float, float> within,
+                   const std::string& where) {
+    for (const std::string& candidate : candidates) {
+      const json& object = *byPath_[candidate];
+      if (!object.contains("slider")) continue;
+      const json& slider = object["slider"];
+      double low = slider.value("min", 0.0), high = slider.value("max", 1.0);
+      if (low <= within.first || high >= within.second)
+        refuse(candidate, where + " needs this slider's range strictly between " +
+                              platform::formatShortest(within.first) + " and " +
+                              platform::formatShortest(within.second));
     }
   }
 

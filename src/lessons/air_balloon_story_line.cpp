@@ -1,5 +1,7 @@
 #include "lessons/air_balloon_story_line.h"
 
+#include <limits>
+
 #include "lessons/air_balloon_texts.h"
 #include "platform/format.h"
 
@@ -78,7 +80,9 @@ void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLin
       .privateField("temperature", &A::temperature)
       .privateField("volume", &A::volume)
       .operation("Slider_Changed", &A::Slider_Changed)
-      .expects("Thermo Slider", {PartKind::Slider})
+      // The volume (value × 1000 + 69000) stays positive above -69, and with it the temperature
+      // in kelvin (value × 5 + 393.15).
+      .expectsSlider("Thermo Slider", -69, std::numeric_limits<float>::infinity())
       .expects("Air Balloon", {PartKind::Image});
 }
 

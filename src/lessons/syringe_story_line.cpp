@@ -56,7 +56,8 @@ void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& ty
       .privateField("volume", &S::volume)
       .privateField("pressure", &S::pressure)
       .operation("Slider_Changed", &S::Slider_Changed)
-      .expects("Slider", {PartKind::Slider})
+      // The volume (value + 1) and the pressure (5 - value) stay positive inside this range.
+      .expectsSlider("Slider", -1, 5)
       .expects("Gas Particles", {PartKind::ParticleEmitter})
       .expects("Volume Text and Value", {PartKind::Text});
 }

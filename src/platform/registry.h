@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct OperationInfo {
 struct Expectation {
   std::string object;
   std::vector<PartKind> parts;
+  // A slider whose every value must lie strictly between these, as the lesson's quantities
+  // made from it stay positive only there.
+  std::optional<std::pair<float, float>> sliderWithin;
 };
 
 struct ComponentInfo {
@@ -260,7 +264,12 @@ class ComponentBuilder {
   }
 
   ComponentBuilder& expects(std::string object, std::vector<PartKind> parts = {}) {
-    info_.expects.push_back({std::move(object), std::move(parts)});
+    info_.expects.push_back({std::move(object), std::move(parts), std::nullopt});
+    return *this;
+  }
+  // A slider the component reads, whose range must lie strictly between `above` and `below`.
+  ComponentBuilder& expectsSlider(std::string object, float above, float below) {
+    info_.expects.push_back({std::move(object), {PartKind::Slider}, std::pair{above, below}});
     return *this;
   }
 
