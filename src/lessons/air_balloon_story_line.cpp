@@ -9,28 +9,12 @@ namespace {
 
 using platform::formatF2;
 
-// The writers' places in the parameters below, after the solution's writer at 0.
-constexpr int dividerWrite = 1;
-constexpr int crossout = 2;
+constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
     .lastPage = 16,
     .solutionLines = 3,
-    .stages = {{.name = "SolutionWrite",
-                .source = &StoryLine::SOfulltext,
-                .target = "Line 1",
-                .wait = 0,
-                .then = {crossout}},
-               {.name = "DividerWrite",
-                .source = &StoryLine::DWfulltext,
-                .target = "Line 2",
-                .wait = 0.03f,
-                .then = {}},
-               {.name = "Crossout",
-                .source = &StoryLine::COfulltext,
-                .target = "Line 3",
-                .wait = 0,
-                .then = {}}},
+    .stages = BarsBesideSolution::stages(),
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = false,
     .solutionPages = {9, 11, 12, 13},

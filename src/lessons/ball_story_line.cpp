@@ -8,28 +8,12 @@ namespace {
 using platform::formatF2;
 
 // Stages after the chain's head, SolutionWrite. The fraction bars type beside the solution
-// text, started by Get_Final and by the page actions themselves.
-constexpr int dividerWrite = 1;
-constexpr int crossout = 2;
+constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
     .lastPage = 15,
     .solutionLines = 3,
-    .stages = {{.name = "SolutionWrite",
-                .source = &StoryLine::SOfulltext,
-                .target = "Line 1",
-                .wait = 0,
-                .then = {crossout}},
-               {.name = "DividerWrite",
-                .source = &StoryLine::DWfulltext,
-                .target = "Line 2",
-                .wait = 0.03f,
-                .then = {}},
-               {.name = "Crossout",
-                .source = &StoryLine::COfulltext,
-                .target = "Line 3",
-                .wait = 0,
-                .then = {}}},
+    .stages = BarsBesideSolution::stages(),
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = true,
     .solutionPages = {8, 10, 11, 12},

@@ -18,28 +18,12 @@ constexpr float hottest = 120;  // ºC: heating stops just above it
 constexpr float boilingPoint = 100;
 constexpr float boilingBand = 90;  // the boiling state changes only from here up to the hottest
 
-// Stages after the chain's head, SolutionWrite.
-constexpr int dividerWrite = 1;
-constexpr int crossout = 2;
+constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
     .lastPage = 14,
     .solutionLines = 3,
-    .stages = {{.name = "SolutionWrite",
-                .source = &StoryLine::SOfulltext,
-                .target = "Line 1",
-                .wait = 0,
-                .then = {crossout}},
-               {.name = "DividerWrite",
-                .source = &StoryLine::DWfulltext,
-                .target = "Line 2",
-                .wait = 0.03f,
-                .then = {}},
-               {.name = "Crossout",
-                .source = &StoryLine::COfulltext,
-                .target = "Line 3",
-                .wait = 0,
-                .then = {}}},
+    .stages = BarsBesideSolution::stages(),
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = true,
     .solutionPages = {7, 9, 10, 11},

@@ -21,6 +21,24 @@ std::string range(int first, int last) {
 
 }  // namespace
 
+std::vector<RevealStage> BarsBesideSolution::stages() {
+  return {{.name = "SolutionWrite",
+           .source = &StoryLine::SOfulltext,
+           .target = "Line 1",
+           .wait = 0,
+           .then = {crossout}},
+          {.name = "DividerWrite",
+           .source = &StoryLine::DWfulltext,
+           .target = "Line 2",
+           .wait = 0.03f,
+           .then = {}},
+          {.name = "Crossout",
+           .source = &StoryLine::COfulltext,
+           .target = "Line 3",
+           .wait = 0,
+           .then = {}}};
+}
+
 void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters,
                            const std::vector<ScriptEntry>& script) {
   // Page 0 is never shown: the dialogue starts on page 1.

@@ -38,6 +38,15 @@ struct LessonParameters {
   std::vector<int> solutionPages;  // leaving these pages launches a solution chain
 };
 
+// The three-line solution of the ball, the balloon and the cooker: SolutionWrite types line 1
+// and then Crossout line 3, while DividerWrite, started beside it by Get_Final, types the
+// fraction bars into line 2 at 0.03 s a character.
+struct BarsBesideSolution {
+  static constexpr int dividerWrite = 1;
+  static constexpr int crossout = 2;
+  static std::vector<RevealStage> stages();
+};
+
 // A script entry filled at scene start.
 struct ScriptEntry {
   int page;
