@@ -1,6 +1,7 @@
 #include "engine/resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +33,10 @@ std::string identification(std::uint32_t rate) {
 
 class Resources : public ::testing::Test {
  protected:
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "gaslaws-resources";
+  // A folder of each test's own: CTest runs the tests side by side, each in a process.
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("gaslaws-resources-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { std::filesystem::create_directories(folder / "Sounds"); }
   void TearDown() override { std::filesystem::remove_all(folder); }
   std::filesystem::path write(const std::string& name, const std::string& bytes) {
