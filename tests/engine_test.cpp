@@ -119,8 +119,8 @@ TEST_F(EngineTest, AComponentActivatedLaterStartsBeforeItsFirstTick) {
 TEST_F(EngineTest, DestroyedObjectsGetNoCallsAndGoAtTheEndOfTheFrame) {
   scene("Destroy", "[" + recorderObject("A") + ", " + recorderObject("B") + "]");
   load("Destroy");
-  Recorder::onStart = [](Recorder& r) {
-    if (r.label == "A") r.world().find("B")->destroy();
+  Recorder::onStart = [this](Recorder& r) {
+    if (r.label == "A") world().lookup("B")->destroy();
   };
   frames(1);
   EXPECT_EQ(Recorder::log, (Log{"start A", "tick A"}));

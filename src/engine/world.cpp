@@ -46,6 +46,15 @@ Object* findIn(const std::vector<std::unique_ptr<Object>>& roots, std::string_vi
   return nullptr;
 }
 
+// The first object named so, active or not, depth-first from `object`.
+Object* searchAll(Object& object, std::string_view name) {
+  if (object.destroyed()) return nullptr;
+  if (object.name() == name) return &object;
+  for (const auto& child : object.children())
+    if (Object* found = searchAll(*child, name)) return found;
+  return nullptr;
+}
+
 }  // namespace
 
 World::World(const platform::Registry& registry, SceneCatalog& catalog, ResourceStore& resources,
@@ -59,9 +68,32 @@ World::~World() {
 }
 
 platform::SceneObject* World::find(std::string_view name) const {
+  // A component finds only what it declared, so that the scene's check at load has seen it.
+  assert(registry_.declares(name) && "find of an object that no component declares");
+  return findActive(name);
+}
+
+Object* World::findActive(std::string_view name) const {
   if (Object* found = findIn(persistent_, name)) return found;
   if (Object* found = findIn(scene_, name)) return found;
   return overlay_ ? search(*overlay_, name) : nullptr;
+}
+
+Object* World::findAny(std::string_view name) const {
+  for (const auto* roots : {&persistent_, &scene_})
+    for (const auto& root : *roots)
+      if (Object* found = searchAll(*root, name)) return found;
+  return overlay_ ? searchAll(*overlay_, name) : nullptr;
+}
+
+void World::fillLookups(const ComponentSlot& slot) {
+  for (const platform::Expectation& expectation : slot.info->expects) {
+    if (!expectation.fill) continue;
+    Object* found = findAny(expectation.object);
+    // The scene's check at load refused a scene without it.
+    assert(found && "a lookup that the scene does not hold");
+    if (found) expectation.fill(*slot.component, *found);
+  }
 }
 
 std::vector<platform::SceneObject*> World::findWithTag(std::string_view tag) const {
@@ -73,7 +105,7 @@ std::vector<platform::SceneObject*> World::findWithTag(std::string_view tag) con
 }
 
 Object* World::lookup(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') == std::string_view::npos) return static_cast<Object*>(find(nameOrPath));
+  if (nameOrPath.find('/') == std::string_view::npos) return findActive(nameOrPath);
   Object* found = nullptr;
   forEachObject([&](Object& o) {
     if (!found && !o.destroyed() && o.path() == nameOrPath) found = &o;
@@ -271,6 +303,7 @@ void World::startComponents() {
       ComponentSlot& slot = object->components()[index];
       if (slot.started) continue;
       slot.started = true;
+      fillLookups(slot);
       slot.component->sceneStart();
     }
   }

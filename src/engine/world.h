@@ -39,7 +39,10 @@ class World final : public platform::World, private AudioSink {
   World& operator=(const World&) = delete;
 
   // platform::World
+  // Asserts in debug builds that some component declares the name as an expectation.
   platform::SceneObject* find(std::string_view name) const override;
+  // The same without the assertion, for the driver, which names any object.
+  Object* findActive(std::string_view name) const;
   std::vector<platform::SceneObject*> findWithTag(std::string_view tag) const override;
   const std::string& activeSceneName() const override { return sceneName_; }
   bool sceneExists(std::string_view name) const override;
@@ -105,6 +108,10 @@ class World final : public platform::World, private AudioSink {
 
  private:
   void startComponents();
+  // The first object named so, active or not: where a lookup points.
+  Object* findAny(std::string_view name) const;
+  // Points the component's lookups at their objects, as it starts.
+  void fillLookups(const ComponentSlot& slot);
   void tickComponents();
   void removeDestroyed();
   void applyLoad();

@@ -56,10 +56,10 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
   for (std::size_t k = 0; k < script.size(); ++k)
     checkPage("script[" + std::to_string(k) + "].page", script[k].page, lastScriptPage);
 
-  if (parameters.solutionLines < 1)
+  if (parameters.solutionLines < 1 || parameters.solutionLines > StoryLine::maxSolutionLines)
     refuse(lesson, "solutionLines",
-           "is " + std::to_string(parameters.solutionLines) +
-               "; a lesson has at least one solution line");
+           "is " + std::to_string(parameters.solutionLines) + "; a board holds " +
+               range(1, StoryLine::maxSolutionLines) + " solution lines");
   const int stageCount = static_cast<int>(parameters.stages.size());
   if (stageCount == 0) refuse(lesson, "stages", "is empty; stages[0] heads the solution chain");
   for (int stage = 0; stage < stageCount; ++stage) {
@@ -127,7 +127,7 @@ platform::Task StoryLine::TypeWriterMod() {
 void StoryLine::Next_Clicked() {
   SoundManagement::PlaySound("button");
   if (dialoguepage == 1) {
-    if (platform::SceneObject* skip = world().find("Skip Lesson")) skip->setActive(false);
+    skipLesson_->setActive(false);
   }
   // Only a page that launches a chain completes the one still typing; the others let it type on.
   const std::vector<int>& solutionPages = parameters_.solutionPages;
@@ -164,10 +164,7 @@ void StoryLine::Reset() {
   reveals_.clear();
   zeroValues();
   resetAfterZero();
-  for (int k = 1; k <= parameters_.solutionLines; ++k) {
-    if (platform::SceneObject* line = world().find("Line " + std::to_string(k)))
-      line->text()->setText("");
-  }
+  for (int k = 0; k < parameters_.solutionLines; ++k) lines_[static_cast<std::size_t>(k)]->setText("");
   setInitial->setInteractable(true);
   getFinal->setInteractable(false);
 }
@@ -234,12 +231,20 @@ platform::Task StoryLine::revealTask(std::shared_ptr<Reveal> reveal) {
   }
 }
 
-void StoryLine::appendTo(const char* line, std::u32string_view characters) {
-  platform::SceneObject* object = world().find(line);
-  if (!object || characters.empty()) return;
-  std::string text = object->text()->text();
-  for (char32_t c : characters) platform::appendUtf8(text, c);
-  object->text()->setText(std::move(text));
+void StoryLine::appendTo(const char* target, std::u32string_view characters) {
+  if (characters.empty()) return;
+  platform::Text& text = *line(target);
+  std::string value = text.text();
+  for (char32_t c : characters) platform::appendUtf8(value, c);
+  text.setText(std::move(value));
+}
+
+platform::Text* StoryLine::line(std::string_view name) const {
+  for (int k = 1; k <= parameters_.solutionLines; ++k)
+    if (name == "Line " + std::to_string(k)) return lines_[static_cast<std::size_t>(k - 1)];
+  // The parameters were checked against the lines when the lesson was described.
+  assert(false && "a stage whose target is no solution line");
+  return nullptr;
 }
 
 void StoryLine::finishStage(Reveal& reveal) {

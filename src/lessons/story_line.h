@@ -87,6 +87,8 @@ class StoryLine : public platform::Component {
 
   // The pages a script can fill, page 0 unused.
   static constexpr int pageCount = 20;
+  // The most solution lines a board holds.
+  static constexpr int maxSolutionLines = 4;
 
   // The frame's fields: the scene sets the public references, the frame and lesson the rest.
   std::array<LessonText, pageCount> sentences;
@@ -146,12 +148,15 @@ class StoryLine : public platform::Component {
   platform::Task revealTask(std::shared_ptr<Reveal> reveal);
   void startStage(int stage);
   void appendTo(const char* line, std::u32string_view characters);
+  platform::Text* line(std::string_view name) const;
   void finishStage(Reveal& reveal);
   // Completes at once a solution chain that is still typing, so that a new chain never
   // interleaves its characters with it.
   void finishSolution();
 
   const LessonParameters& parameters_;
+  platform::SceneObject* skipLesson_ = nullptr;
+  std::array<platform::Text*, maxSolutionLines> lines_{};  // "Line 1" to "Line N"
   std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
 };
 
@@ -163,19 +168,20 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
   checkLessonParameters(type.name(), parameters, static_cast<const StoryLine&>(lesson).script());
   type.privateField("sentences", &StoryLine::sentences)
       .privateField("dialoguepage", &StoryLine::dialoguepage)
-      .publicField("dialoguebox", &StoryLine::dialoguebox)
-      .publicField("dialoguetext", &StoryLine::dialoguetext)
-      .publicField("nextbutton", &StoryLine::nextbutton)
-      .publicField("yesOrNo", &StoryLine::yesOrNo);
-  if (fields.arrow) type.publicField("arrow", &StoryLine::arrow);
-  type.publicField("userExpControllers", &StoryLine::userExpControllers)
+      .publicField("dialoguebox", &StoryLine::dialoguebox, "Canvas/Dialogue Box")
+      .publicField("dialoguetext", &StoryLine::dialoguetext, "Canvas/Dialogue Box/Text")
+      .publicField("nextbutton", &StoryLine::nextbutton, "Canvas/Dialogue Box/Next Button")
+      .publicField("yesOrNo", &StoryLine::yesOrNo, "Canvas/Yes Or No");
+  if (fields.arrow) type.publicField("arrow", &StoryLine::arrow, "Canvas/Arrow");
+  type.publicField("userExpControllers", &StoryLine::userExpControllers,
+                   "Canvas/Experiment Controls")
       .privateField("fulltext", &StoryLine::fulltext)
       .privateField(fields.solutionSource, &StoryLine::SOfulltext);
   if (fields.secondSolution) type.privateField("SO2fulltext", &StoryLine::SO2fulltext);
   type.privateField("DWfulltext", &StoryLine::DWfulltext)
       .privateField("COfulltext", &StoryLine::COfulltext)
-      .publicField("setInitial", &StoryLine::setInitial)
-      .publicField("getFinal", &StoryLine::getFinal)
+      .publicField("setInitial", &StoryLine::setInitial, "Canvas/Experiment Controls/Set Initial")
+      .publicField("getFinal", &StoryLine::getFinal, "Canvas/Experiment Controls/Get Final")
       .operation("RunDialogue", &StoryLine::RunDialogue)
       .operation("Next_Clicked", &StoryLine::Next_Clicked)
       .operation("Skip_Lesson", &StoryLine::Skip_Lesson)
@@ -184,7 +190,10 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
       .operation("Reset", &StoryLine::Reset)
       .operation("Set_Initial", &StoryLine::Set_Initial)
       .operation("Get_Final", &StoryLine::Get_Final)
-      .expects("Skip Lesson");
+      .frameOperations("StoryLine")
+      .lookup("Skip Lesson", &StoryLine::skipLesson_);
   for (int k = 1; k <= parameters.solutionLines; ++k)
-    type.expects("Line " + std::to_string(k), {platform::PartKind::Text});
+    type.template lookup<platform::Text*>(
+        "Line " + std::to_string(k),
+        [k](T& lesson) -> platform::Text*& { return lesson.lines_[static_cast<std::size_t>(k - 1)]; });
 }

@@ -42,9 +42,27 @@ const OperationInfo* ComponentInfo::operation(std::string_view operationName) co
   return nullptr;
 }
 
+const OperationInfo* ComponentInfo::frameOperation(std::string_view frame,
+                                                   std::string_view operationName) const {
+  const OperationInfo* found = operation(operationName);
+  return found && !found->frame.empty() && found->frame == frame ? found : nullptr;
+}
+
+bool ComponentInfo::expectsObject(std::string_view object) const {
+  for (const Expectation& e : expects)
+    if (e.object == object) return true;
+  return false;
+}
+
 const ComponentInfo* Registry::find(std::string_view name) const {
   auto found = types_.find(name);
   return found == types_.end() ? nullptr : &found->second;
+}
+
+bool Registry::declares(std::string_view object) const {
+  for (const auto& [name, info] : types_)
+    if (info.expectsObject(object)) return true;
+  return false;
 }
 
 void Registry::resetStaticFields() const {

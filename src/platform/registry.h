@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -48,6 +49,9 @@ struct FieldInfo {
   std::function<FieldValue(const Component&)> get;
   // Set only for a process-wide field: puts it back to its type's empty value.
   std::function<void()> reset;
+  // For a reference that a scene may leave out: the path of the object it then refers to, the
+  // place that a shared prefab gives that object in every scene that places it.
+  std::string defaultPath;
 };
 
 enum class ArgumentKind { None, Number, Text, Flag };
@@ -61,6 +65,9 @@ struct OperationInfo {
   bool classLevel = false;
   // Its text argument is the name of a scene, checked against the app's scenes at load.
   bool namesScene = false;
+  // The shared frame it belongs to, such as "StoryLine", or empty: a binding may call it as
+  // Frame.Operation, resolved to the component on the target that is built on that frame.
+  std::string frame;
 };
 
 // A scene object that a component looks up by name while it runs, with the parts it needs.
@@ -70,6 +77,9 @@ struct Expectation {
   // A slider whose every value must lie strictly between these, as the lesson's quantities
   // made from it stay positive only there.
   std::optional<std::pair<float, float>> sliderWithin;
+  // Set for a lookup: puts the object, found by name when the component starts, into the
+  // component, so that the name is written once and checked at load like any expectation.
+  std::function<void(Component&, SceneObject&)> fill;
 };
 
 struct ComponentInfo {
@@ -81,6 +91,9 @@ struct ComponentInfo {
 
   const FieldInfo* field(std::string_view fieldName) const;
   const OperationInfo* operation(std::string_view operationName) const;
+  // The operation of the shared frame `frame` named so, or null.
+  const OperationInfo* frameOperation(std::string_view frame, std::string_view operationName) const;
+  bool expectsObject(std::string_view object) const;
 };
 
 namespace detail {
@@ -101,6 +114,19 @@ constexpr std::optional<PartKind> partKindOf() {
   if constexpr (std::is_same_v<M, ParticleEmitter*>) return PartKind::ParticleEmitter;
   if constexpr (std::is_same_v<M, AudioChannel*>) return PartKind::AudioChannel;
   return std::nullopt;
+}
+
+// The part of type M (a part pointer such as Button*) of an object.
+template <class M>
+M partOfType(SceneObject& object) {
+  if constexpr (std::is_same_v<M, Text*>) return object.text();
+  if constexpr (std::is_same_v<M, Button*>) return object.button();
+  if constexpr (std::is_same_v<M, Slider*>) return object.slider();
+  if constexpr (std::is_same_v<M, Toggle*>) return object.toggle();
+  if constexpr (std::is_same_v<M, Image*>) return object.image();
+  if constexpr (std::is_same_v<M, Animator*>) return object.animator();
+  if constexpr (std::is_same_v<M, ParticleEmitter*>) return object.particles();
+  if constexpr (std::is_same_v<M, AudioChannel*>) return object.audio();
 }
 
 template <class M>
@@ -138,15 +164,7 @@ void describeValue(FieldInfo& info, std::function<M&(Component&)> access) {
     info.kind = FieldKind::Part;
     info.part = *part;
     info.set = [access](Component& c, const FieldInput& v) {
-      SceneObject* object = std::get<SceneObject*>(v);
-      if constexpr (std::is_same_v<M, Text*>) access(c) = object->text();
-      if constexpr (std::is_same_v<M, Button*>) access(c) = object->button();
-      if constexpr (std::is_same_v<M, Slider*>) access(c) = object->slider();
-      if constexpr (std::is_same_v<M, Toggle*>) access(c) = object->toggle();
-      if constexpr (std::is_same_v<M, Image*>) access(c) = object->image();
-      if constexpr (std::is_same_v<M, Animator*>) access(c) = object->animator();
-      if constexpr (std::is_same_v<M, ParticleEmitter*>) access(c) = object->particles();
-      if constexpr (std::is_same_v<M, AudioChannel*>) access(c) = object->audio();
+      access(c) = partOfType<M>(*std::get<SceneObject*>(v));
     };
   } else {
     static_assert(sizeof(M) == 0, "this field type cannot be described; add it to registry.h");
@@ -209,6 +227,14 @@ class ComponentBuilder {
   ComponentBuilder& publicField(std::string name, M C::*member) {
     return member_(std::move(name), member, true);
   }
+  // A reference that the scene sets, or leaves out to refer to the object at `defaultPath`.
+  template <class M, class C>
+  ComponentBuilder& publicField(std::string name, M C::*member, std::string defaultPath) {
+    member_(std::move(name), member, true);
+    FieldInfo& added = insertAt_ ? info_.fields[*insertAt_ - 1] : info_.fields.back();
+    added.defaultPath = std::move(defaultPath);
+    return *this;
+  }
   // A field that only the component sets; reported in the state.
   template <class M, class C>
   ComponentBuilder& privateField(std::string name, M C::*member) {
@@ -229,23 +255,22 @@ class ComponentBuilder {
 
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)()) {
-    info_.operations.push_back({std::move(name), ArgumentKind::None,
-                                [method](Component* c, const Argument&) { (self(*c).*method)(); }});
+    addOperation(std::move(name), ArgumentKind::None,
+                 [method](Component* c, const Argument&) { (self(*c).*method)(); });
     return *this;
   }
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)(float)) {
-    info_.operations.push_back(
-        {std::move(name), ArgumentKind::Number,
-         [method](Component* c, const Argument& a) { (self(*c).*method)(std::get<float>(a)); }});
+    addOperation(std::move(name), ArgumentKind::Number, [method](Component* c, const Argument& a) {
+      (self(*c).*method)(std::get<float>(a));
+    });
     return *this;
   }
   template <class C>
   ComponentBuilder& operation(std::string name, void (C::*method)(std::string)) {
-    info_.operations.push_back(
-        {std::move(name), ArgumentKind::Text, [method](Component* c, const Argument& a) {
-           (self(*c).*method)(std::get<std::string>(a));
-         }});
+    addOperation(std::move(name), ArgumentKind::Text, [method](Component* c, const Argument& a) {
+      (self(*c).*method)(std::get<std::string>(a));
+    });
     return *this;
   }
   // An operation whose text argument names a scene, such as a scene load.
@@ -257,19 +282,69 @@ class ComponentBuilder {
   }
   // A class-level operation bound to a control, such as a sound cue.
   ComponentBuilder& operation(std::string name, void (*function)(std::string)) {
-    info_.operations.push_back(
-        {std::move(name), ArgumentKind::Text,
-         [function](Component*, const Argument& a) { function(std::get<std::string>(a)); }, true});
+    addOperation(std::move(name), ArgumentKind::Text, [function](Component*, const Argument& a) {
+      function(std::get<std::string>(a));
+    });
+    info_.operations.back().classLevel = true;
+    return *this;
+  }
+
+  // An operation given by a function of the component, such as one of a family that a table
+  // generates.
+  ComponentBuilder& operation(std::string name, std::function<void(T&)> function) {
+    addOperation(std::move(name), ArgumentKind::None,
+                 [function](Component* c, const Argument&) { function(self(*c)); });
+    return *this;
+  }
+  // Marks every operation described so far as one of the shared frame `frame`.
+  ComponentBuilder& frameOperations(const std::string& frame) {
+    for (OperationInfo& operation : info_.operations) operation.frame = frame;
+    return *this;
+  }
+
+  // An object the component finds by name once, as it starts: `member` (an object or a part
+  // reference) then holds the first object of that name, with the part it needs.
+  template <class M, class C>
+  ComponentBuilder& lookup(std::string object, M C::*member, std::vector<PartKind> parts = {}) {
+    static_assert(std::is_base_of_v<C, T>);
+    return lookup<M>(std::move(object), [member](T& c) -> M& { return c.*member; },
+                     std::move(parts));
+  }
+  // The same for a place that `access` gives, such as an element of an array.
+  template <class M>
+  ComponentBuilder& lookup(std::string object, std::function<M&(T&)> access,
+                           std::vector<PartKind> parts = {}) {
+    constexpr auto part = detail::partKindOf<M>();
+    static_assert(std::is_same_v<M, SceneObject*> || part.has_value(),
+                  "a lookup fills an object or a part reference");
+    if constexpr (part.has_value())
+      if (std::find(parts.begin(), parts.end(), *part) == parts.end()) parts.push_back(*part);
+    Expectation expectation{std::move(object), std::move(parts), std::nullopt, {}};
+    expectation.fill = [access](Component& c, SceneObject& found) {
+      if constexpr (std::is_same_v<M, SceneObject*>)
+        access(self(c)) = &found;
+      else
+        access(self(c)) = detail::partOfType<M>(found);
+    };
+    info_.expects.push_back(std::move(expectation));
+    return *this;
+  }
+  // A slider lookup whose range must lie strictly between `above` and `below`.
+  template <class C>
+  ComponentBuilder& lookupSlider(std::string object, Slider* C::*member, float above,
+                                 float below) {
+    lookup(std::move(object), member);
+    info_.expects.back().sliderWithin = std::pair{above, below};
     return *this;
   }
 
   ComponentBuilder& expects(std::string object, std::vector<PartKind> parts = {}) {
-    info_.expects.push_back({std::move(object), std::move(parts), std::nullopt});
+    info_.expects.push_back({std::move(object), std::move(parts), std::nullopt, {}});
     return *this;
   }
   // A slider the component reads, whose range must lie strictly between `above` and `below`.
   ComponentBuilder& expectsSlider(std::string object, float above, float below) {
-    info_.expects.push_back({std::move(object), {PartKind::Slider}, std::pair{above, below}});
+    info_.expects.push_back({std::move(object), {PartKind::Slider}, std::pair{above, below}, {}});
     return *this;
   }
 
@@ -291,6 +366,15 @@ class ComponentBuilder {
     info.get = [member](const Component& c) { return detail::reportValue(self(c).*member); };
     addField(std::move(info));
     return *this;
+  }
+
+  void addOperation(std::string name, ArgumentKind argument,
+                    std::function<void(Component*, const Argument&)> invoke) {
+    OperationInfo operation;
+    operation.name = std::move(name);
+    operation.argument = argument;
+    operation.invoke = std::move(invoke);
+    info_.operations.push_back(std::move(operation));
   }
 
   void addField(FieldInfo info) {
@@ -324,6 +408,8 @@ class Registry {
     T::describe(builder);
   }
   const ComponentInfo* find(std::string_view name) const;
+  // Whether some type expects an object of this name.
+  bool declares(std::string_view object) const;
   // Puts every process-wide field of every type back to its empty value (null, "", 0, false):
   // such a field may point into a world that is gone, and the next world starts as a fresh
   // process would.
