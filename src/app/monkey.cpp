@@ -17,48 +17,6 @@ bool finite(platform::Vector3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-std::optional<float> numberField(const engine::ComponentSlot& slot, const std::string& name) {
-  const platform::FieldInfo* field = slot.info->field(name);
-  if (!field) return std::nullopt;
-  platform::FieldValue value = field->get(*slot.component);
-  if (auto* f = std::get_if<float>(&value)) return *f;
-  return std::nullopt;
-}
-
-// Each lesson's own invariant, by component.
-std::optional<std::string> lessonInvariant(const engine::World& world,
-                                           const engine::ComponentSlot& slot) {
-  const std::string& type = slot.info->name;
-  if (type == "BallStoryLine") {
-    float temperature = numberField(slot, "temperature").value_or(25);
-    float volume = numberField(slot, "volume").value_or(400);
-    if (std::abs((temperature - 25) - (volume - 400)) > 1e-2f)
-      return "the ball's temperature - 25 differs from its volume - 400";
-  } else if (type == "PressureCookerStoryLine") {
-    float temperature = numberField(slot, "temperature").value_or(40);
-    if (temperature < 39.9f || temperature > 120.2f)
-      return "the cooker's temperature " + platform::formatShortest(temperature) +
-             " left 39.9..120.2";
-  } else if (type == "SprayCanStoryLine") {
-    if (auto* liquid = static_cast<engine::Object*>(world.find("Liquid"))) {
-      float level = liquid->imagePart() ? liquid->imagePart()->fill : 1;
-      if (level < 0.048f || level > 1)
-        return "the paint level " + platform::formatShortest(level) + " left 0.048..1";
-    }
-  } else if (type == "AirBalloonStoryLine") {
-    if (auto* balloon = static_cast<engine::Object*>(world.find("Air Balloon"))) {
-      const platform::Sprite* sprite =
-          balloon->imagePart() ? balloon->imagePart()->picture : nullptr;
-      static const std::string prefix = "Charles Law/Air Balloon/HAB Sequence/HAB";
-      bool known = sprite && sprite->path.size() == prefix.size() + 1 &&
-                   sprite->path.rfind(prefix, 0) == 0 && sprite->path.back() >= '1' &&
-                   sprite->path.back() <= '5';
-      if (!known) return "the balloon's picture is none of the five";
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> brokenInvariant(const engine::World& world) {
@@ -88,7 +46,7 @@ std::optional<std::string> brokenInvariant(const engine::World& world) {
         if (auto* t = std::get_if<std::string>(&value); t && !platform::isValidUtf8(*t))
           broken = o.path() + ": " + slot.info->name + "." + field.name + " is not valid UTF-8";
       }
-      if (!broken && o.activeInHierarchy()) broken = lessonInvariant(world, slot);
+      if (!broken && o.activeInHierarchy()) broken = slot.component->brokenInvariant();
     }
   });
   if (broken) return broken;

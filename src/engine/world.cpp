@@ -86,14 +86,18 @@ Object* World::findAny(std::string_view name) const {
   return overlay_ ? searchAll(*overlay_, name) : nullptr;
 }
 
-void World::fillLookups(const ComponentSlot& slot) {
-  for (const platform::Expectation& expectation : slot.info->expects) {
-    if (!expectation.fill) continue;
-    Object* found = findAny(expectation.object);
-    // The scene's check at load refused a scene without it.
-    assert(found && "a lookup that the scene does not hold");
-    if (found) expectation.fill(*slot.component, *found);
-  }
+void World::fillLookups(Object& root) {
+  walk(root, [&](Object& o) {
+    for (const ComponentSlot& slot : o.components()) {
+      for (const platform::Expectation& expectation : slot.info->expects) {
+        if (!expectation.fill) continue;
+        Object* found = findAny(expectation.object);
+        // The scene's check at load refused a scene without it.
+        assert(found && "a lookup that the scene does not hold");
+        if (found) expectation.fill(*slot.component, *found);
+      }
+    }
+  });
 }
 
 std::vector<platform::SceneObject*> World::findWithTag(std::string_view tag) const {
@@ -202,6 +206,7 @@ void World::applyOverlay() {
   auto loaded = catalog_.loadPrefab(prefab);
   auto built = buildScene(*std::get<std::shared_ptr<const SceneData>>(loaded), *this);
   overlay_ = std::move(built.front());
+  fillLookups(*overlay_);
 }
 
 bool World::tasksBelongToLiveComponents() const {
@@ -232,6 +237,8 @@ std::optional<std::string> World::replaceScene(std::string_view name) {
   for (auto& root : old) free(std::move(root));
   sceneName_ = data->name;
   scene_ = buildScene(*data, *this);
+  // Before anything can call into the new components, not only once they start.
+  for (auto& root : scene_) fillLookups(*root);
   sceneShown_ = false;
   for (Observer* o : observers_) o->sceneLoaded(sceneName_);
   return std::nullopt;
@@ -303,7 +310,6 @@ void World::startComponents() {
       ComponentSlot& slot = object->components()[index];
       if (slot.started) continue;
       slot.started = true;
-      fillLookups(slot);
       slot.component->sceneStart();
     }
   }

@@ -110,8 +110,8 @@ class World final : public platform::World, private AudioSink {
   void startComponents();
   // The first object named so, active or not: where a lookup points.
   Object* findAny(std::string_view name) const;
-  // Points the component's lookups at their objects, as it starts.
-  void fillLookups(const ComponentSlot& slot);
+  // Points the lookups of the components below `root` at their objects, as they are placed.
+  void fillLookups(Object& root);
   void tickComponents();
   void removeDestroyed();
   void applyLoad();

@@ -66,8 +66,16 @@ void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLin
       .operation("Slider_Changed", &A::Slider_Changed)
       // The volume (value × 1000 + 69000) stays positive above -69, and with it the temperature
       // in kelvin (value × 5 + 393.15).
-      .expectsSlider("Thermo Slider", -69, std::numeric_limits<float>::infinity())
-      .expects("Air Balloon", {PartKind::Image});
+      .lookupSlider("Thermo Slider", &A::thermoSlider, -69, std::numeric_limits<float>::infinity())
+      .lookup("Air Balloon", &A::balloon, {PartKind::Image});
+}
+
+std::optional<std::string> AirBalloonStoryLine::brokenInvariant() const {
+  const platform::Sprite* sprite = balloon->image()->sprite();
+  bool known = false;
+  for (const Band& band : bands) known = known || (sprite && sprite->path == band.sprite);
+  if (!known) return "the balloon's picture is none of the five";
+  return std::nullopt;
 }
 
 const std::vector<ScriptEntry>& AirBalloonStoryLine::script() const {
@@ -143,11 +151,10 @@ void AirBalloonStoryLine::composeConclusion() {
 }
 
 void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
-  platform::SceneObject& balloon = *world().find("Air Balloon");
-  showBand(balloon, sliderValue);
-  platform::Vector3 position = balloon.localPosition();
+  showBand(sliderValue);
+  platform::Vector3 position = balloon->localPosition();
   position.y = sliderValue * 30;
-  balloon.setLocalPosition(position);
+  balloon->setLocalPosition(position);
   temperature = sliderValue * 5 + 120;
   volume = sliderValue * 1000 + 69000;
   if (dialoguepage == 11 || dialoguepage == 5) {
@@ -157,15 +164,15 @@ void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
   getFinalGate();
 }
 
-void AirBalloonStoryLine::showBand(platform::SceneObject& balloon, float sliderValue) {
+void AirBalloonStoryLine::showBand(float sliderValue) {
   const Band* band = bandOf(sliderValue);
   if (!band) return;
-  balloon.image()->setSprite(world().loadSprite(band->sprite));
+  balloon->image()->setSprite(world().loadSprite(band->sprite));
   gasParticles->setPlaybackSpeed(band->playbackSpeed);
 }
 
 void AirBalloonStoryLine::frameTick() {
-  world().find("Thermo Slider")->slider()->setInteractable(controlEnabled({5, 8, 11}, t2));
+  thermoSlider->setInteractable(controlEnabled({5, 8, 11}, t2));
 }
 
 void AirBalloonStoryLine::zeroValues() { v1 = v2 = t1 = t2 = 0; }

@@ -15,6 +15,7 @@ class AirBalloonStoryLine : public StoryLine {
   void frameTick() override;
 
   static void describe(platform::ComponentBuilder<AirBalloonStoryLine>& type);
+  std::optional<std::string> brokenInvariant() const override;
 
   platform::ParticleEmitter* gasParticles = nullptr;
 
@@ -26,7 +27,7 @@ class AirBalloonStoryLine : public StoryLine {
   void takeInitial() override;
   void takeFinal() override;
 
-  void showBand(platform::SceneObject& balloon, float sliderValue);
+  void showBand(float sliderValue);
   void recordInitial();
   void recordFinal();
   void multiplyBothSides();
@@ -35,6 +36,8 @@ class AirBalloonStoryLine : public StoryLine {
   float kelvin() const;
   void computeFinal();
 
+  platform::Slider* thermoSlider = nullptr;
+  platform::SceneObject* balloon = nullptr;
   float v1 = 0;
   float v2 = 0;
   float t1 = 0;

@@ -1,5 +1,7 @@
 #include "lessons/ball_story_line.h"
 
+#include <cmath>
+
 #include "lessons/ball_texts.h"
 #include "platform/format.h"
 
@@ -54,10 +56,10 @@ void BallStoryLine::describe(platform::ComponentBuilder<BallStoryLine>& type) {
       .operation("Heat_Up_Clicked", &B::Heat_Up_Clicked)
       .operation("Cool_Down_Clicked", &B::Cool_Down_Clicked)
       .operation("Do_Nothing", &B::Do_Nothing)
-      .expects("Ball")
-      .expects("Candle", {PartKind::Button, PartKind::Animator})
-      .expects("Ice Cubes", {PartKind::Button, PartKind::Animator})
-      .expects("Do Nothing", {PartKind::Button});
+      .lookup("Ball", &B::ball)
+      .lookup("Candle", &B::candle, {PartKind::Button, PartKind::Animator})
+      .lookup("Ice Cubes", &B::iceCubes, {PartKind::Button, PartKind::Animator})
+      .lookup("Do Nothing", &B::doNothing);
 }
 
 const std::vector<ScriptEntry>& BallStoryLine::script() const {
@@ -163,20 +165,17 @@ void BallStoryLine::frameTick() {
 }
 
 void BallStoryLine::gateButtons() {
-  platform::Button& doNothing = *world().find("Do Nothing")->button();
-  platform::Button& candleButton = *world().find("Candle")->button();
-  platform::Button& iceButton = *world().find("Ice Cubes")->button();
   if (dialoguepage == heatingPage) {
-    doNothing.setInteractable(false);
-    candleButton.setInteractable(true);
-    iceButton.setInteractable(false);
+    doNothing->setInteractable(false);
+    candle->button()->setInteractable(true);
+    iceCubes->button()->setInteractable(false);
     return;
   }
   // In the free mode the buttons work until Get_Final has computed t2.
   bool enabled = controlEnabled({}, t2);
-  doNothing.setInteractable(enabled);
-  candleButton.setInteractable(enabled);
-  iceButton.setInteractable(enabled);
+  doNothing->setInteractable(enabled);
+  candle->button()->setInteractable(enabled);
+  iceCubes->button()->setInteractable(enabled);
 }
 
 platform::Task BallStoryLine::Heat_Up() {
@@ -190,9 +189,8 @@ platform::Task BallStoryLine::Cool_Down() {
 }
 
 void BallStoryLine::stepBall(float sign) {
-  platform::SceneObject& ball = *world().find("Ball");
-  platform::Vector3 scale = ball.localScale();
-  platform::Vector3 position = ball.localPosition();
+  platform::Vector3 scale = ball->localScale();
+  platform::Vector3 position = ball->localPosition();
   // Each step tests the scale it finds, so the ball may pass a limit by one step at most.
   bool room = sign > 0 ? scale.x < largestScale : scale.x > smallestScale;
   if (!room) return;
@@ -201,8 +199,8 @@ void BallStoryLine::stepBall(float sign) {
   scale.x += sign * scaleStep;
   scale.y += sign * scaleStep;
   position.y += sign * riseStep;
-  ball.setLocalScale(scale);
-  ball.setLocalPosition(position);
+  ball->setLocalScale(scale);
+  ball->setLocalPosition(position);
 }
 
 void BallStoryLine::skipSteps() { gasParticles->object().setActive(true); }
@@ -234,10 +232,12 @@ void BallStoryLine::takeFinal() {
   DWfulltext = ball_texts::bothBars();
 }
 
-platform::Animator& BallStoryLine::candleAnimator() const {
-  return *world().find("Candle")->animator();
-}
+platform::Animator& BallStoryLine::candleAnimator() const { return *candle->animator(); }
 
-platform::Animator& BallStoryLine::iceCubesAnimator() const {
-  return *world().find("Ice Cubes")->animator();
+platform::Animator& BallStoryLine::iceCubesAnimator() const { return *iceCubes->animator(); }
+
+std::optional<std::string> BallStoryLine::brokenInvariant() const {
+  if (std::abs((temperature - 25) - (volume - 400)) > 1e-2f)
+    return "the ball's temperature - 25 differs from its volume - 400";
+  return std::nullopt;
 }

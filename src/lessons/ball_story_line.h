@@ -16,6 +16,7 @@ class BallStoryLine : public StoryLine {
   void frameTick() override;
 
   static void describe(platform::ComponentBuilder<BallStoryLine>& type);
+  std::optional<std::string> brokenInvariant() const override;
 
   platform::ParticleEmitter* gasParticles = nullptr;
 
@@ -44,6 +45,11 @@ class BallStoryLine : public StoryLine {
   // The animation flags that hold the heating ("HeatUp", "PickMe") and cooling ("CoolDown").
   platform::Animator& candleAnimator() const;
   platform::Animator& iceCubesAnimator() const;
+
+  platform::SceneObject* ball = nullptr;
+  platform::SceneObject* candle = nullptr;
+  platform::SceneObject* iceCubes = nullptr;
+  platform::Button* doNothing = nullptr;
 
   float v1 = 0;
   float t1 = 0;

@@ -79,21 +79,22 @@ void PressureCookerStoryLine::describe(platform::ComponentBuilder<PressureCooker
       .privateField("pressure", &S::pressure)
       .privateField("state", &S::state)
       .operation("Switcher", &S::Switcher)
-      .expects("On Fire", {PartKind::AudioChannel})
-      .expects("Boiling", {PartKind::AudioChannel})
-      .expects("Switcher Click", {PartKind::AudioChannel})
-      .expects("Switcher", {PartKind::Button, PartKind::Animator})
-      .expects("Fire")
-      .expects("Temperature Guide", {PartKind::Text})
-      .expects("Steam", {PartKind::ParticleEmitter})
-      .expects("Steam Leak", {PartKind::ParticleEmitter})
-      .expects("Water Boiling", {PartKind::Animator});
+      .lookup("On Fire", &S::onFire)
+      .lookup("Boiling", &S::boiling)
+      .lookup("Switcher Click", &S::switcher)
+      .lookup("Switcher", &S::stoveSwitch, {PartKind::Button, PartKind::Animator})
+      .lookup("Fire", &S::fire)
+      .lookup("Temperature Guide", &S::temperatureGuide)
+      .lookup("Steam", &S::steam)
+      .lookup("Steam Leak", &S::steamLeak)
+      .lookup("Water Boiling", &S::waterBoiling);
 }
 
-void PressureCookerStoryLine::lookUps() {
-  onFire = world().find("On Fire")->audio();
-  boiling = world().find("Boiling")->audio();
-  switcher = world().find("Switcher Click")->audio();
+std::optional<std::string> PressureCookerStoryLine::brokenInvariant() const {
+  if (temperature < 39.9f || temperature > 120.2f)
+    return "the cooker's temperature " + platform::formatShortest(temperature) +
+           " left 39.9..120.2";
+  return std::nullopt;
 }
 
 const std::vector<ScriptEntry>& PressureCookerStoryLine::script() const {
@@ -108,7 +109,7 @@ void PressureCookerStoryLine::pageAction(int page) {
   switch (page) {
     case 4:
       hideNextButton();
-      world().find("Switcher")->animator()->setInteger("State", 4);
+      stoveSwitch->animator()->setInteger("State", 4);
       break;
     case 7: recordInitial(); break;
     case 9: recordFinal(); break;
@@ -165,10 +166,9 @@ void PressureCookerStoryLine::Switcher() {
   switcher->play();
   isPause = false;
   const pressure_cooker::HeatSetting& setting = pressure_cooker::heatSetting(state);
-  platform::SceneObject& fire = *world().find("Fire");
-  platform::Vector3 position = fire.localPosition();
-  world().find("Switcher")->animator()->setInteger("State", setting.switchState);
-  fire.setLocalPosition({position.x, setting.fireY, 0});
+  platform::Vector3 position = fire->localPosition();
+  stoveSwitch->animator()->setInteger("State", setting.switchState);
+  fire->setLocalPosition({position.x, setting.fireY, 0});
   state = state == 4 ? 1 : state + 1;
   if (dialoguepage == 5) nextbutton->object().setActive(true);
   getFinalGate();
@@ -189,14 +189,13 @@ void PressureCookerStoryLine::followEffectsVolume() {
 }
 
 void PressureCookerStoryLine::gateSwitch() {
-  platform::SceneObject& stoveSwitch = *world().find("Switcher");
-  stoveSwitch.button()->setInteractable(controlEnabled({5, 9}, p2) &&
-                                        !stoveSwitch.animator()->isInTransition(0));
+  stoveSwitch->button()->setInteractable(controlEnabled({5, 9}, p2) &&
+                                         !stoveSwitch->animator()->isInTransition(0));
 }
 
 void PressureCookerStoryLine::simulate() {
   stepHeat();
-  world().find("Temperature Guide")->text()->setText(platform::formatWhole(temperature) + " ºC");
+  temperatureGuide->setText(platform::formatWhole(temperature) + " ºC");
   showSteamAndBoiling();
 }
 
@@ -217,11 +216,11 @@ void PressureCookerStoryLine::stepHeat() {
 void PressureCookerStoryLine::showSteamAndBoiling() {
   std::optional<pressure_cooker::SteamRates> rates = pressure_cooker::steamBand(temperature);
   if (!rates) return;
-  world().find("Steam")->particles()->setEmissionRate(rates->steam);
-  world().find("Steam Leak")->particles()->setEmissionRate(rates->leak);
+  steam->setEmissionRate(rates->steam);
+  steamLeak->setEmissionRate(rates->leak);
   if (temperature < boilingBand) return;
   bool boils = temperature >= boilingPoint;
-  world().find("Water Boiling")->animator()->setBool("Boiling", boils);
+  waterBoiling->setBool("Boiling", boils);
   if (boils && !boiling->isPlaying()) boiling->play();
   if (!boils && boiling->isPlaying()) boiling->stop();
 }

@@ -46,9 +46,9 @@ class PressureCookerStoryLine : public StoryLine {
   void frameTick() override;
 
   static void describe(platform::ComponentBuilder<PressureCookerStoryLine>& type);
+  std::optional<std::string> brokenInvariant() const override;
 
  private:
-  void lookUps() override;
   const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void resetBeforeStop() override;
@@ -72,6 +72,12 @@ class PressureCookerStoryLine : public StoryLine {
   platform::AudioChannel* onFire = nullptr;
   platform::AudioChannel* boiling = nullptr;
   platform::AudioChannel* switcher = nullptr;
+  platform::SceneObject* stoveSwitch = nullptr;
+  platform::SceneObject* fire = nullptr;
+  platform::Text* temperatureGuide = nullptr;
+  platform::ParticleEmitter* steam = nullptr;
+  platform::ParticleEmitter* steamLeak = nullptr;
+  platform::Animator* waterBoiling = nullptr;
   bool isPause = false;
   float p1 = 0;
   float t1 = 0;  // K

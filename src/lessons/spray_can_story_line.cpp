@@ -79,10 +79,17 @@ void SprayCanStoryLine::describe(platform::ComponentBuilder<SprayCanStoryLine>& 
       .privateField("trigger", &S::trigger)
       .operation("Trigger_OnOff", &S::Trigger_OnOff)
       .operation("Trigger_Off_Only", &S::Trigger_Off_Only)
-      .expects("Trigger", {PartKind::Button})
-      .expects("Liquid", {PartKind::Image})
-      .expects("Liquid Collider")
-      .expects("Spray Effect", {PartKind::ParticleEmitter});
+      .lookup("Trigger", &S::triggerButton, {PartKind::Button})
+      .lookup("Liquid", &S::liquid)
+      .lookup("Liquid Collider", &S::liquidCollider)
+      .lookup("Spray Effect", &S::sprayEffect);
+}
+
+std::optional<std::string> SprayCanStoryLine::brokenInvariant() const {
+  float level = liquid->fillAmount();
+  if (level < 0.048f || level > 1)
+    return "the paint level " + platform::formatShortest(level) + " left 0.048..1";
+  return std::nullopt;
 }
 
 const std::vector<ScriptEntry>& SprayCanStoryLine::script() const {
@@ -153,11 +160,10 @@ void SprayCanStoryLine::computeFinalVolume() {
 }
 
 void SprayCanStoryLine::Trigger_OnOff() {
-  platform::SceneObject& button = *world().find("Trigger");
-  platform::Vector3 position = button.localPosition();
-  if (trigger == released) button.setLocalPosition({position.x, pressedY, position.z});
+  platform::Vector3 position = triggerButton->localPosition();
+  if (trigger == released) triggerButton->setLocalPosition({position.x, pressedY, position.z});
   if (trigger == pressed) {
-    button.setLocalPosition({position.x, releasedY, position.z});
+    triggerButton->setLocalPosition({position.x, releasedY, position.z});
     trigger = 0;
   }
   trigger = trigger + 1;
@@ -176,14 +182,13 @@ void SprayCanStoryLine::forcedRelease() {
 }
 
 void SprayCanStoryLine::frameTick() {
-  world().find("Trigger")->button()->setInteractable(controlEnabled({4, 8}, v2));
-  float level = world().find("Liquid")->image()->fillAmount();
+  triggerButton->button()->setInteractable(controlEnabled({4, 8}, v2));
+  float level = liquid->fillAmount();
   if ((dialoguepage == 4 || dialoguepage == 5) && trigger == pressed &&
       static_cast<double>(level) < demoLevel)
     Trigger_OnOff();
-  platform::Vector3 surface = world().find("Liquid Collider")->localPosition();
+  platform::Vector3 surface = liquidCollider->localPosition();
   liqcolpos = {surface.x, surface.y};
-  platform::ParticleEmitter* sprayEffect = world().find("Spray Effect")->particles();
   if (trigger == pressed) {
     pressurizedGas->setPlaybackSpeed(gasSpeedPressed);
     if (level > emptyLevel) {
@@ -200,11 +205,10 @@ void SprayCanStoryLine::frameTick() {
 }
 
 void SprayCanStoryLine::spray() {
-  platform::Image& liquid = *world().find("Liquid")->image();
-  liquid.setFillAmount(liquid.fillAmount() - levelStep);
+  liquid->setFillAmount(liquid->fillAmount() - levelStep);
   if (liqcolpos.y > surfaceFloor) {
     liqcolpos.y = liqcolpos.y - surfaceStep;
-    world().find("Liquid Collider")->setLocalPosition({liqcolpos.x, liqcolpos.y, 0});
+    liquidCollider->setLocalPosition({liqcolpos.x, liqcolpos.y, 0});
   }
   if (volume > 0) {
     pressure = pressure + pressureStep;
@@ -221,9 +225,9 @@ void SprayCanStoryLine::resetAfterZero() { refill(); }
 void SprayCanStoryLine::refill() {
   pressure = 1;
   volume = 35;
-  world().find("Liquid")->image()->setFillAmount(1);
+  liquid->setFillAmount(1);
   liqcolpos.y = fullSurfaceY;
-  world().find("Liquid Collider")->setLocalPosition({liqcolpos.x, fullSurfaceY, 0});
+  liquidCollider->setLocalPosition({liqcolpos.x, fullSurfaceY, 0});
   // Switching the gas off and on again starts its effect afresh.
   pressurizedGas->object().setActive(false);
   pressurizedGas->object().setActive(true);

@@ -17,6 +17,7 @@ class SprayCanStoryLine : public StoryLine {
   void frameTick() override;
 
   static void describe(platform::ComponentBuilder<SprayCanStoryLine>& type);
+  std::optional<std::string> brokenInvariant() const override;
 
  private:
   const std::vector<ScriptEntry>& script() const override;
@@ -40,6 +41,10 @@ class SprayCanStoryLine : public StoryLine {
 
   platform::Vector2 liqcolpos;
   platform::ParticleEmitter* pressurizedGas = nullptr;
+  platform::SceneObject* triggerButton = nullptr;
+  platform::Image* liquid = nullptr;
+  platform::SceneObject* liquidCollider = nullptr;
+  platform::ParticleEmitter* sprayEffect = nullptr;
   float p1 = 0;
   float p2 = 0;
   float v1 = 0;

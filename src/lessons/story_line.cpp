@@ -95,7 +95,6 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
 }
 
 void StoryLine::sceneStart() {
-  lookUps();
   for (const ScriptEntry& entry : script()) sentences[entry.page] = entry.text;
   dialoguebox->setActive(true);
   RunDialogue();
@@ -164,7 +163,8 @@ void StoryLine::Reset() {
   reveals_.clear();
   zeroValues();
   resetAfterZero();
-  for (int k = 0; k < parameters_.solutionLines; ++k) lines_[static_cast<std::size_t>(k)]->setText("");
+  for (int k = 0; k < parameters_.solutionLines; ++k)
+    lines_[static_cast<std::size_t>(k)]->setText("");
   setInitial->setInteractable(true);
   getFinal->setInteractable(false);
 }

@@ -116,7 +116,6 @@ class StoryLine : public platform::Component {
                             const FrameFields& fields);
 
   // Hooks of the lesson, in the order the frame calls them.
-  virtual void lookUps() {}
   virtual const std::vector<ScriptEntry>& script() const = 0;
   virtual void pageAction(int page) = 0;
   virtual void skipSteps() {}
@@ -193,7 +192,8 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
       .frameOperations("StoryLine")
       .lookup("Skip Lesson", &StoryLine::skipLesson_);
   for (int k = 1; k <= parameters.solutionLines; ++k)
-    type.template lookup<platform::Text*>(
-        "Line " + std::to_string(k),
-        [k](T& lesson) -> platform::Text*& { return lesson.lines_[static_cast<std::size_t>(k - 1)]; });
+    type.template lookup<platform::Text*>("Line " + std::to_string(k),
+                                          [k](T& lesson) -> platform::Text*& {
+                                            return lesson.lines_[static_cast<std::size_t>(k - 1)];
+                                          });
 }

@@ -57,9 +57,9 @@ void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& ty
       .privateField("pressure", &S::pressure)
       .operation("Slider_Changed", &S::Slider_Changed)
       // The volume (value + 1) and the pressure (5 - value) stay positive inside this range.
-      .expectsSlider("Slider", -1, 5)
-      .expects("Gas Particles", {PartKind::ParticleEmitter})
-      .expects("Volume Text and Value", {PartKind::Text});
+      .lookupSlider("Slider", &S::slider, -1, 5)
+      .lookup("Gas Particles", &S::gasParticles)
+      .lookup("Volume Text and Value", &S::volumeText);
 }
 
 const std::vector<ScriptEntry>& SyringeStoryLine::script() const {
@@ -126,14 +126,13 @@ void SyringeStoryLine::composeConclusion() {
 }
 
 void SyringeStoryLine::Slider_Changed(float newValue) {
-  platform::ParticleEmitter* particles = world().find("Gas Particles")->particles();
-  if (1 < newValue && newValue < 2) particles->setPlaybackSpeed(1.5f);
-  if (2 < newValue && newValue < 3) particles->setPlaybackSpeed(1.1f);
-  if (3 < newValue && newValue < 4) particles->setPlaybackSpeed(0.7f);
-  if (newValue == 4) particles->setPlaybackSpeed(0.3f);
+  if (1 < newValue && newValue < 2) gasParticles->setPlaybackSpeed(1.5f);
+  if (2 < newValue && newValue < 3) gasParticles->setPlaybackSpeed(1.1f);
+  if (3 < newValue && newValue < 4) gasParticles->setPlaybackSpeed(0.7f);
+  if (newValue == 4) gasParticles->setPlaybackSpeed(0.3f);
   volume = newValue + 1;
   pressure = 6 - volume;
-  world().find("Volume Text and Value")->text()->setText("Volume = " + formatF2(volume) + " ml");
+  volumeText->setText("Volume = " + formatF2(volume) + " ml");
   if (dialoguepage == 8 || dialoguepage == 4) {
     nextbutton->object().setActive(true);
     arrow->setActive(false);
@@ -141,9 +140,7 @@ void SyringeStoryLine::Slider_Changed(float newValue) {
   getFinalGate();
 }
 
-void SyringeStoryLine::frameTick() {
-  world().find("Slider")->slider()->setInteractable(controlEnabled({4, 6, 8}, p2));
-}
+void SyringeStoryLine::frameTick() { slider->setInteractable(controlEnabled({4, 6, 8}, p2)); }
 
 void SyringeStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
 

@@ -25,6 +25,9 @@ class SyringeStoryLine : public StoryLine {
   void giveResult();
   void composeConclusion();
 
+  platform::Slider* slider = nullptr;
+  platform::ParticleEmitter* gasParticles = nullptr;
+  platform::Text* volumeText = nullptr;
   float p1 = 0;
   float p2 = 0;
   float v1 = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/scene_object.h"
 #include "platform/task.h"
 #include "platform/world.h"
@@ -23,6 +26,9 @@ class Component {
 
   virtual void sceneStart() {}
   virtual void frameTick() {}
+  // What is wrong with the component's own state, if anything: a random run checks it after
+  // every event, so that each component states its own rules.
+  virtual std::optional<std::string> brokenInvariant() const { return std::nullopt; }
 
   SceneObject& object() const { return *object_; }
   World& world() const { return *world_; }

@@ -77,8 +77,8 @@ struct Expectation {
   // A slider whose every value must lie strictly between these, as the lesson's quantities
   // made from it stay positive only there.
   std::optional<std::pair<float, float>> sliderWithin;
-  // Set for a lookup: puts the object, found by name when the component starts, into the
-  // component, so that the name is written once and checked at load like any expectation.
+  // Set for a lookup: puts the object, found by name when the component's scene is placed, into
+  // the component, so that the name is written once and checked at load like any expectation.
   std::function<void(Component&, SceneObject&)> fill;
 };
 
@@ -282,9 +282,8 @@ class ComponentBuilder {
   }
   // A class-level operation bound to a control, such as a sound cue.
   ComponentBuilder& operation(std::string name, void (*function)(std::string)) {
-    addOperation(std::move(name), ArgumentKind::Text, [function](Component*, const Argument& a) {
-      function(std::get<std::string>(a));
-    });
+    addOperation(std::move(name), ArgumentKind::Text,
+                 [function](Component*, const Argument& a) { function(std::get<std::string>(a)); });
     info_.operations.back().classLevel = true;
     return *this;
   }
@@ -302,13 +301,14 @@ class ComponentBuilder {
     return *this;
   }
 
-  // An object the component finds by name once, as it starts: `member` (an object or a part
-  // reference) then holds the first object of that name, with the part it needs.
+  // An object the component finds by name once, as its scene is placed: `member` (an object or a
+  // part reference) then holds the first object of that name, active or not, with the part it
+  // needs.
   template <class M, class C>
   ComponentBuilder& lookup(std::string object, M C::*member, std::vector<PartKind> parts = {}) {
     static_assert(std::is_base_of_v<C, T>);
-    return lookup<M>(std::move(object), [member](T& c) -> M& { return c.*member; },
-                     std::move(parts));
+    return lookup<M>(
+        std::move(object), [member](T& c) -> M& { return c.*member; }, std::move(parts));
   }
   // The same for a place that `access` gives, such as an element of an array.
   template <class M>
@@ -331,8 +331,7 @@ class ComponentBuilder {
   }
   // A slider lookup whose range must lie strictly between `above` and `below`.
   template <class C>
-  ComponentBuilder& lookupSlider(std::string object, Slider* C::*member, float above,
-                                 float below) {
+  ComponentBuilder& lookupSlider(std::string object, Slider* C::*member, float above, float below) {
     lookup(std::move(object), member);
     info_.expects.back().sliderWithin = std::pair{above, below};
     return *this;

@@ -26,7 +26,7 @@ TriviaContents::TriviaContents() { fill(); }
 void TriviaContents::describe(platform::ComponentBuilder<TriviaContents>& type) {
   type.privateField("random", &TriviaContents::random)
       .privateField("Contents", &TriviaContents::Contents)
-      .expects("Random Tips", {platform::PartKind::Text});
+      .lookup("Random Tips", &TriviaContents::randomTips);
 }
 
 void TriviaContents::fill() {
@@ -36,6 +36,5 @@ void TriviaContents::fill() {
 void TriviaContents::sceneStart() {
   fill();
   random = world().randomRange(1, static_cast<int>(Contents.size()));
-  platform::SceneObject* tip = world().find("Random Tips");
-  if (tip && tip->text()) tip->text()->setText(*Contents[random - 1]);
+  randomTips->setText(*Contents[random - 1]);
 }

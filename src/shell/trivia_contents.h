@@ -21,4 +21,6 @@ class TriviaContents : public platform::Component {
 
  private:
   void fill();
+
+  platform::Text* randomTips = nullptr;
 };
