@@ -157,3 +157,14 @@ TEST_F(EngineTest, ASceneLoadAskedForDuringAFrameWaitsForItsEnd) {
   EXPECT_EQ(Recorder::log, (Log{"start A", "start B", "tick A", "tick B"}));
   EXPECT_EQ(world().activeSceneName(), "Second");
 }
+
+#ifndef NDEBUG
+// A name that no component declares was never checked against the scene, so a find of it is a
+// mistake in the component, stopped where it is made.
+TEST_F(EngineTest, FindingAnUndeclaredNameStopsADebugBuild) {
+  scene("Undeclared", "[" + recorderObject("A") + "]");
+  load("Undeclared");
+  Recorder::onStart = [](Recorder& r) { r.world().find("A"); };
+  EXPECT_DEATH(frames(1), "find of an object that no component declares");
+}
+#endif

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -34,4 +36,40 @@ TEST(Monkey, TheSameSeedEndsInTheSameStateAndAnotherSeedElsewhere) {
   std::string first = stateAfter(5, count);
   EXPECT_EQ(stateAfter(5, count), first);
   EXPECT_NE(stateAfter(6, count), first);
+}
+
+// Each lesson states its own rule; a state that breaks it is reported, and the same lesson in
+// order passes.
+TEST(Monkey, EachLessonsOwnRuleCatchesAStateThatBreaksIt) {
+  struct Case {
+    const char* scene;
+    std::function<void(AppHarness&)> breakIt;
+    const char* problem;
+  };
+  auto setField = [](AppHarness& app, const char* name, double value) {
+    engine::ComponentSlot& slot = app.object("Lesson").components().front();
+    slot.info->field(name)->set(*slot.component, value);
+  };
+  const Case cases[] = {
+      {"Ball Selected", [&](AppHarness& app) { setField(app, "temperature", 90); },
+       "the ball's temperature - 25 differs from its volume - 400"},
+      {"Pressure Cooker Selected", [&](AppHarness& app) { setField(app, "temperature", 130); },
+       "the cooker's temperature 130 left 39.9..120.2"},
+      {"Spray Paint Selected",
+       [](AppHarness& app) { app.object("Liquid").imagePart()->fill = 1.5f; },
+       "the paint level 1.5 left 0.048..1"},
+      {"Air Balloon Selected",
+       [](AppHarness& app) {
+         app.object("Air Balloon").imagePart()->picture =
+             app.world().loadSprite("Art/Common/Arrow");
+       },
+       "the balloon's picture is none of the five"},
+  };
+  for (const Case& c : cases) {
+    AppHarness app(c.scene);
+    app.run("frames 2");
+    EXPECT_EQ(brokenInvariant(app.world()), std::nullopt) << c.scene;
+    c.breakIt(app);
+    EXPECT_EQ(brokenInvariant(app.world()), std::optional<std::string>(c.problem)) << c.scene;
+  }
 }
