@@ -5,7 +5,8 @@
 #include <regex>
 #include <string>
 
-// The app's components reach the engine only through platform/; the engine knows nothing of SDL.
+// The app's components reach the engine only through platform/; the engine knows nothing of SDL;
+// the app reaches the backend through its one header.
 TEST(Architecture, EachFolderIncludesOnlyWhatItMaySee) {
   struct Rule {
     const char* folder;
@@ -21,7 +22,8 @@ TEST(Architecture, EachFolderIncludesOnlyWhatItMaySee) {
        std::regex(
            R"(#include\s*[<"](engine|backend|app|lessons|shell|sound|ads)/|#include\s*<SDL)")},
       {"src/engine",
-       std::regex(R"(#include\s*[<"](backend|app|lessons|shell|sound|ads)/|#include\s*<SDL)")}};
+       std::regex(R"(#include\s*[<"](backend|app|lessons|shell|sound|ads)/|#include\s*<SDL)")},
+      {"src/app", std::regex(R"(#include\s*[<"]backend/(?!backend\.h)|#include\s*<SDL)")}};
   for (const Rule& rule : rules) {
     std::filesystem::path folder = std::filesystem::path(GASLAWS_SOURCE_DIR) / rule.folder;
     if (!std::filesystem::exists(folder)) continue;

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <thread>
 
-#include "backend/offscreen.h"
+#include "backend/backend.h"
 #include "platform/format.h"
 
 namespace {
@@ -85,8 +85,7 @@ class Tour {
   bool shoot(int number, const std::string& what) {
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, what.c_str());
-    canvas_.draw(world_);
-    if (auto problem = canvas_.savePng(folder_ / name)) {
+    if (auto problem = canvas_.save(world_, folder_ / name)) {
       fail(*problem);
       return false;
     }
@@ -105,7 +104,7 @@ class Tour {
   }
 
   engine::World& world_;
-  backend::OffscreenCanvas canvas_;
+  backend::Camera canvas_;
   std::filesystem::path folder_;
   bool paced_;
   int shots_ = 0;

@@ -56,10 +56,21 @@ int runWindow(engine::World& world, engine::ResourceStore& resources) {
 std::optional<std::string> saveScreenshot(const engine::World& world,
                                           const engine::ResourceStore& resources,
                                           const std::filesystem::path& file) {
-  OffscreenCanvas canvas(resources);
-  if (canvas.problem()) return canvas.problem();
-  canvas.draw(world);
-  return canvas.savePng(file);
+  return Camera(resources).save(world, file);
+}
+
+Camera::Camera(const engine::ResourceStore& resources)
+    : canvas_(std::make_unique<OffscreenCanvas>(resources)) {}
+
+Camera::~Camera() = default;
+
+const std::optional<std::string>& Camera::problem() const { return canvas_->problem(); }
+
+std::optional<std::string> Camera::save(const engine::World& world,
+                                        const std::filesystem::path& file) {
+  if (canvas_->problem()) return canvas_->problem();
+  canvas_->draw(world);
+  return canvas_->savePng(file);
 }
 
 }  // namespace backend

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "engine/world.h"
 
 namespace backend {
+
+class OffscreenCanvas;
 
 // Whether a window can be opened here (a display is reachable).
 bool displayAvailable();
@@ -23,5 +26,23 @@ int runWindow(engine::World& world, engine::ResourceStore& resources);
 std::optional<std::string> saveScreenshot(const engine::World& world,
                                           const engine::ResourceStore& resources,
                                           const std::filesystem::path& file);
+
+// Draws frame after frame of a world into PNG files without a window, keeping its pictures and
+// fonts from one frame to the next.
+class Camera {
+ public:
+  explicit Camera(const engine::ResourceStore& resources);
+  ~Camera();
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
+
+  // Why nothing can be drawn, if so.
+  const std::optional<std::string>& problem() const;
+  // Draws the world as it is now into a 1920×1080 PNG. Returns a message on failure.
+  std::optional<std::string> save(const engine::World& world, const std::filesystem::path& file);
+
+ private:
+  std::unique_ptr<OffscreenCanvas> canvas_;
+};
 
 }  // namespace backend
