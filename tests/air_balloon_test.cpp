@@ -98,13 +98,7 @@ void sliderChanged(AppHarness& app, float value) {
 
 TEST(AirBalloon, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Air Balloon Selected");
-  std::vector<std::string> pages;
-  app.settle(400);
-  pages.push_back(app.text("Text"));
-  for (int page = 2; page <= 16; ++page) {
-    guided().to(app, page);
-    pages.push_back(app.text("Text"));
-  }
+  std::vector<std::string> pages = guided().pages(app, 16);
   const std::vector<std::string> expected{
       "Charles' Law states that the volume of an ideal gas at constant pressure is directly "
       "proportional to the absolute temperature.",

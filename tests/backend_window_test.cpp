@@ -7,17 +7,11 @@
 #include "backend/window.h"
 #include "engine/layout.h"
 #include "harness.h"
+#include "syringe_walk.h"
 
 namespace {
 
-const char* const line1 = "P₁ = 3.00 atm\nV₁ = 3.00 ml\nV₂ = 4.00 ml";
-const char* const line2 =
-    "( 3.00 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
-    "( 3.00 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
-    "          4.00 ml                    4.00 ml"
-    "\n\nP₂ = 2.25 atm";
-const char* const line3 = "\n\n\n─────────── = ─────────";
-const char* const line4 = "\n\n\t\t\t\t\t\t\t\t\t\t────\n\t\t\t\t\t\t\t\t\t────";
+using namespace syringe_solution;
 
 int pageOf(AppHarness& app) { return app.field("Lesson", "SyringeStoryLine", "dialoguepage"); }
 
@@ -116,15 +110,7 @@ class SyringeWindow : public ::testing::Test {
 TEST_F(SyringeWindow, MouseWalkTypesWhatTheDriverWalkTypes) {
   // The walk of the driver's tests, by the driver.
   AppHarness driven("Syringe Selected");
-  std::vector<std::string> drivenPages;
-  driven.settle(400);
-  while (pageOf(driven) < 13) {
-    drivenPages.push_back(driven.text("Text"));
-    if (pageOf(driven) == 4) driven.run("slide \"Slider\" 2\nframes 1");
-    if (pageOf(driven) == 8) driven.run("slide \"Slider\" 3\nframes 1");
-    driven.run("tap \"Next Button\"\nframes 400");
-  }
-  drivenPages.push_back(driven.text("Text"));
+  std::vector<std::string> drivenPages = syringeWalk().pages(driven, 13);
 
   std::vector<std::string> pages;
   typeOut();

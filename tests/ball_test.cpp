@@ -61,13 +61,7 @@ void expectTemperatureAndVolumeTogether(AppHarness& app, const std::string& when
 
 TEST(Ball, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Ball Selected");
-  std::vector<std::string> pages;
-  app.settle(400);
-  pages.push_back(app.text("Text"));
-  for (int page = 2; page <= 15; ++page) {
-    guided().to(app, page);
-    pages.push_back(app.text("Text"));
-  }
+  std::vector<std::string> pages = guided().pages(app, 15);
   // Heating from page 4 to 6 stops at the 1.4 limit after 201 steps (45.10 ºC); page 7 cools
   // for 300 steps (15.10 ºC, 390.10 in³); on page 10, of the 200 frames of heating only the 104
   // steps begun 1.6 s before Next have landed (25.50 ºC).

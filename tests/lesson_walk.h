@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "harness.h"
 
@@ -50,5 +51,16 @@ struct LessonWalk {
         return;
       }
     }
+  }
+
+  // The text of every page from the first to `last`, each typed out in full.
+  std::vector<std::string> pages(AppHarness& app, int last) const {
+    app.settle(400);
+    std::vector<std::string> texts{app.text("Text")};
+    for (int page = 2; page <= last; ++page) {
+      to(app, page);
+      texts.push_back(app.text("Text"));
+    }
+    return texts;
   }
 };

@@ -60,13 +60,7 @@ std::vector<nlohmann::json> tapSwitch(AppHarness& app) {
 
 TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Pressure Cooker Selected");
-  std::vector<std::string> pages;
-  app.settle(400);
-  pages.push_back(app.text("Text"));
-  for (int page = 2; page <= 14; ++page) {
-    guided().to(app, page);
-    pages.push_back(app.text("Text"));
-  }
+  std::vector<std::string> pages = guided().pages(app, 14);
   const std::vector<std::string> expected{
       "GayLussacs' Law states that the pressure of a given mass of gas, varies directly with the "
       "absolute temperature at a constant volume.",

@@ -50,13 +50,7 @@ void invoke(AppHarness& app, const std::string& operation) {
 
 TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Spray Paint Selected");
-  std::vector<std::string> pages;
-  app.settle(400);
-  pages.push_back(app.text("Text"));
-  for (int page = 2; page <= 13; ++page) {
-    guided().to(app, page);
-    pages.push_back(app.text("Text"));
-  }
+  std::vector<std::string> pages = guided().pages(app, 13);
   // The demo of page 4 sprays 201 frames from a full can (11.05 atm, 28.97 ml); page 8 sprays
   // 100 more: 16.05 atm, so V₂ = 11.05 × 28.97 / 16.05.
   const std::vector<std::string> expected{

@@ -3,27 +3,14 @@
 #include "harness.h"
 #include "lesson_walk.h"
 #include "platform/format.h"
+#include "syringe_walk.h"
 #include "walk.h"
 
 namespace {
 
-const char* const initialLine1 = "P₁ = 3.00 atm\nV₁ = 3.00 ml\n";
-const char* const line2 =
-    "( 3.00 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
-    "( 3.00 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
-    "          4.00 ml                    4.00 ml"
-    "\n\nP₂ = 2.25 atm";
-const char* const line3 = "\n\n\n─────────── = ─────────";
-const char* const line4 = "\n\n\t\t\t\t\t\t\t\t\t\t────\n\t\t\t\t\t\t\t\t\t────";
+using namespace syringe_solution;
 
-// The guided lesson from page 1, moving the slider to 2 on page 4 and keeping it there on page
-// 6, and to 3 on page 8.
-LessonWalk guided() {
-  return {"SyringeStoryLine", [](AppHarness& app, int page) {
-            if (page == 4) app.run("slide \"Slider\" 2\nframes 1");
-            if (page == 8) app.run("slide \"Slider\" 3\nframes 1");
-          }};
-}
+LessonWalk guided() { return syringeWalk(); }
 
 }  // namespace
 
