@@ -1,11 +1,7 @@
 #include "app/components.h"
 
 #include "ads/ad_card.h"
-#include "lessons/air_balloon_story_line.h"
-#include "lessons/ball_story_line.h"
-#include "lessons/pressure_cooker_story_line.h"
-#include "lessons/spray_can_story_line.h"
-#include "lessons/syringe_story_line.h"
+#include "lessons/lesson_table.h"
 #include "shell/about.h"
 #include "shell/dont_destroy.h"
 #include "shell/fade_animation.h"
@@ -21,11 +17,7 @@
 void registerComponents(platform::Registry& registry) {
   registry.describe<SoundManagement>("SoundManagement");
   registry.describe<AdCard>("AdCard");
-  registry.describe<SyringeStoryLine>("SyringeStoryLine");
-  registry.describe<BallStoryLine>("BallStoryLine");
-  registry.describe<SprayCanStoryLine>("SprayCanStoryLine");
-  registry.describe<PressureCookerStoryLine>("PressureCookerStoryLine");
-  registry.describe<AirBalloonStoryLine>("AirBalloonStoryLine");
+  for (const Lesson& lesson : lessons()) lesson.describe(registry, std::string(lesson.component));
   registry.describe<SceneManagement>("SceneManagement");
   registry.describe<Panel>("Panel");
   registry.describe<About>("About");

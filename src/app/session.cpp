@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/components.h"
+#include "lessons/lesson_table.h"
 #include "shell/scene_management.h"
 
 // The interstitial on show is a card over everything, built from the "Advertisement" prefab.
@@ -26,6 +27,7 @@ Session::Session(const Settings& settings)
     : resources_(settings.data / "assets"),
       catalog_(settings.data / "scenes", registry(), resources_),
       presenter_(std::make_unique<CardPresenter>()) {
+  checkLessonScenes([this](std::string_view scene) { return catalog_.exists(scene); });
   auto answer =
       OfflineAdNetwork::answerNamed(settings.ads).value_or(OfflineAdNetwork::Answer::Fill);
   auto threading = OfflineAdNetwork::Threading::MainThread;

@@ -1,5 +1,6 @@
 #include "shell/scene_management.h"
 
+#include "lessons/lesson_table.h"
 #include "sound/sound_management.h"
 
 namespace {
@@ -41,13 +42,12 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .privateField("interstitial", &S::interstitialUnit)
       .sceneOperation("SceneLoad", &S::SceneLoad)
       .operation("SelectScientist", &S::SelectScientist)
-      .operation("MainMenu", &S::MainMenu)
-      .operation("SyringeSelected", &S::SyringeSelected)
-      .operation("SprayPaintSelected", &S::SprayPaintSelected)
-      .operation("BallSelected", &S::BallSelected)
-      .operation("AirBalloonSelected", &S::AirBalloonSelected)
-      .operation("PressureCookerSelected", &S::PressureCookerSelected)
-      .operation("RepeatLesson", &S::RepeatLesson)
+      .operation("MainMenu", &S::MainMenu);
+  for (const Lesson& lesson : lessons()) {
+    type.operation(std::string(lesson.navigation),
+                   [scene = std::string(lesson.scene)](S& self) { self.navigate(scene); });
+  }
+  type.operation("RepeatLesson", &S::RepeatLesson)
       .operation("RateUs", &S::RateUs)
       .operation("Quit", &S::Quit)
       .operation("RequestInterstitialAd", &S::RequestInterstitialAd)
@@ -90,11 +90,6 @@ void SceneManagement::navigate(std::string scene) {
 
 void SceneManagement::SelectScientist() { navigate("Select Scientist"); }
 void SceneManagement::MainMenu() { navigate(mainMenu); }
-void SceneManagement::SyringeSelected() { navigate("Syringe Selected"); }
-void SceneManagement::SprayPaintSelected() { navigate("Spray Paint Selected"); }
-void SceneManagement::BallSelected() { navigate("Ball Selected"); }
-void SceneManagement::AirBalloonSelected() { navigate("Air Balloon Selected"); }
-void SceneManagement::PressureCookerSelected() { navigate("Pressure Cooker Selected"); }
 void SceneManagement::RepeatLesson() { navigate(world().activeSceneName()); }
 
 void SceneManagement::RateUs() {

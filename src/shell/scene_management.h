@@ -8,10 +8,11 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
-// Moves between the app's scenes. A navigation control makes its target the pending scene and
-// plays the "button" cue; the loading scene then opens the pending scene after a fixed 4-second
-// wait. The same component loads a scene directly, repeats the current lesson, opens the store
-// page, quits, and requests one interstitial advertisement on every visit of the loading scene.
+// Moves between the app's scenes. A navigation control (SelectScientist, MainMenu, and one per
+// row of the lesson table, named by the row) makes its target the pending scene and plays the
+// "button" cue; the loading scene then opens the pending scene after a fixed 4-second wait. The
+// same component loads a scene directly, repeats the current lesson, opens the store page,
+// quits, and requests one interstitial advertisement on every visit of the loading scene.
 class SceneManagement : public platform::Component {
  public:
   SceneManagement();
@@ -28,11 +29,6 @@ class SceneManagement : public platform::Component {
   void SceneLoad(std::string SceneName);
   void SelectScientist();
   void MainMenu();
-  void SyringeSelected();
-  void SprayPaintSelected();
-  void BallSelected();
-  void AirBalloonSelected();
-  void PressureCookerSelected();
   // Makes the active scene the pending one.
   void RepeatLesson();
   // Plays the "button" cue, then asks the platform to open the app's store page.

@@ -1,7 +1,8 @@
 #include "sound/sound_management.h"
 
+#include "lessons/lesson_table.h"
+
 void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type) {
-  using platform::PartKind;
   type.publicField("musicToggle", &SoundManagement::musicToggle)
       .publicField("sfxToggle", &SoundManagement::sfxToggle)
       .staticField("buttonClick", &SoundManagement::buttonClick)
@@ -12,15 +13,15 @@ void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type
       .staticField("ADS_Bgm", &SoundManagement::ADS_Bgm)
       .staticField("ADS_universal", &SoundManagement::ADS_universal)
       .operation("PlaySound", &SoundManagement::PlaySound)
-      .expects("BGM", {PartKind::AudioChannel})
-      .expects("Button & Panel", {PartKind::AudioChannel});
+      .lookup("BGM", &SoundManagement::bgm)
+      .lookup("Button & Panel", &SoundManagement::universal);
 }
 
 void SoundManagement::sceneStart() {
-  ADS_Bgm = world().find("BGM")->audio();
+  ADS_Bgm = bgm;
   bgm1 = world().loadClip("Sounds/BGMFunkSoul");
   bgm2 = world().loadClip("Sounds/BGMAirExposure");
-  ADS_universal = world().find("Button & Panel")->audio();
+  ADS_universal = universal;
   buttonClick = world().loadClip("Sounds/SFXUniversalButton");
   panelOpen = world().loadClip("Sounds/SFXPanelOpen");
   nextClick = world().loadClip("Sounds/SFXDialogueNextButton");
@@ -45,7 +46,9 @@ void SoundManagement::frameTick() {
   float music = 0;
   if (musicToggle->isOn() && scene != "Loading Scene") {
     // Making the held track current again leaves it playing; the other track restarts it.
-    ADS_Bgm->setClip(scene == "Air Balloon Selected" ? bgm2 : bgm1);
+    const Lesson* lesson = lessonOfScene(scene);
+    bool second = lesson && lesson->music == MusicTrack::Second;
+    ADS_Bgm->setClip(second ? bgm2 : bgm1);
     if (!ADS_Bgm->isPlaying()) ADS_Bgm->play();
     music = 1;
   }

@@ -14,6 +14,8 @@ class SoundManagement : public platform::Component {
   static void PlaySound(std::string clip);
 
   void sceneStart() override;
+  // Outside the loading scene, with the music switch on, plays the track that the lesson table
+  // gives the scene (the first for a scene that is no lesson).
   void frameTick() override;
 
   static void describe(platform::ComponentBuilder<SoundManagement>& type);
@@ -29,4 +31,8 @@ class SoundManagement : public platform::Component {
   static inline const platform::Clip* bgm2 = nullptr;
   static inline platform::AudioChannel* ADS_Bgm = nullptr;
   static inline platform::AudioChannel* ADS_universal = nullptr;
+
+ private:
+  platform::AudioChannel* bgm = nullptr;
+  platform::AudioChannel* universal = nullptr;
 };

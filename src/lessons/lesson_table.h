@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+// A gas law, with the container in the "Select Scientist" scene that holds its lessons' buttons.
+struct Law {
+  std::string_view name;
+  std::string_view container;
+};
+
+inline constexpr Law boyle{"Boyle", "Canvas/Boyles Experiments"};
+inline constexpr Law charles{"Charles", "Canvas/Charles Experiments"};
+inline constexpr Law gayLussac{"Gay-Lussac", "Canvas/Gay-Lussacs Experiments"};
+
+enum class MusicTrack { First, Second };
+
+// What the app knows of one lesson, in one place.
+struct Lesson {
+  std::string_view scene;      // its scene file, where its navigation leads
+  std::string_view component;  // the type its scene's Lesson object carries
+  // The SceneManagement operation that makes its scene the pending one.
+  std::string_view navigation;
+  MusicTrack music;
+  const Law& law;
+  // Registers the component type under `name`.
+  void (*describe)(platform::Registry& registry, std::string name);
+};
+
+// Every lesson, in the order of their navigation operations.
+std::span<const Lesson> lessons();
+
+// The lesson of the scene, or null for a scene that is no lesson.
+const Lesson* lessonOfScene(std::string_view scene);
+
+// Throws std::logic_error naming the first lesson whose scene `sceneExists` denies, as its
+// navigation would lead nowhere.
+void checkLessonScenes(const std::function<bool(std::string_view)>& sceneExists);
