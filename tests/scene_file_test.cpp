@@ -4,9 +4,12 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
+#include <variant>
 
 #include "app/components.h"
+#include "harness.h"
 
 using nlohmann::json;
 
@@ -20,6 +23,14 @@ struct SceneFiles : ::testing::Test {
   static json real(const std::string& name) {
     std::ifstream in(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes" / (name + ".json"));
     return json::parse(in);
+  }
+
+  // The scene file with its prefabs placed, as the checker sees it.
+  json placed(const std::string& name) {
+    auto result = engine::checkScene("scenes/" + name + ".json", real(name).dump(), registry,
+                                     resources, prefabs());
+    if (auto* message = std::get_if<std::string>(&result)) throw std::runtime_error(*message);
+    return {{"name", name}, {"objects", std::get<engine::SceneData>(result).objects}};
   }
 
   static std::filesystem::path prefabs() {
@@ -104,8 +115,18 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
        "Lesson: SyringeStoryLine: unknown field \"speed\""},
       {"private field", [](json& s) { lesson(s)["dialoguepage"] = 4; },
        "Lesson: SyringeStoryLine: field \"dialoguepage\" is not set by the scene"},
-      {"reference left unset", [](json& s) { lesson(s).erase("getFinal"); },
-       "Lesson: SyringeStoryLine: field \"getFinal\" is not set"},
+      {"reference left out, no object at its default path",
+       [](json& s) {
+         at(s, {"Canvas", "Experiment Controls", "Get Final"})["name"] = "Final";
+       },
+       "Lesson: SyringeStoryLine.getFinal, left out, refers to no object at its default path "
+       "\"Canvas/Experiment Controls/Get Final\""},
+      {"reference left out, its default lacking the part",
+       [](json& s) {
+         at(s, {"Canvas", "Dialogue Box", "Next Button"}).erase("button");
+       },
+       "Lesson: SyringeStoryLine.nextbutton, left out, refers to "
+       "\"Canvas/Dialogue Box/Next Button\", its default path, which has no button"},
       {"unknown component", [](json& s) { at(s, {"Lesson"})["components"][0]["type"] = "Syringe"; },
        "Lesson: unknown component \"Syringe\""},
       {"unknown operation",
@@ -117,11 +138,35 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
        "\"SyringeStoryLine.Next\""},
       {"binding to an object without the component",
        [](json& s) {
-         at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0]["target"] =
-             "Canvas";
+         json& binding = at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0];
+         binding["target"] = "Canvas";
+         binding["call"] = "SyringeStoryLine.Next_Clicked";
        },
        "Canvas/Dialogue Box/Next Button: button binding \"SyringeStoryLine.Next_Clicked\": "
        "\"Canvas\" has no SyringeStoryLine"},
+      {"frame binding to an object without a component on the frame",
+       [](json& s) {
+         at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0]["target"] =
+             "Canvas";
+       },
+       "Canvas/Dialogue Box/Next Button: button binding \"StoryLine.Next_Clicked\": no "
+       "component is named StoryLine, and no component of \"Canvas\" is built on a frame "
+       "StoryLine with an operation Next_Clicked"},
+      {"frame binding to an operation the frame lacks",
+       [](json& s) {
+         at(s, {"Canvas", "Dialogue Box", "Next Button"})["button"]["onClick"][0]["call"] =
+             "StoryLine.Slider_Changed";
+       },
+       "Canvas/Dialogue Box/Next Button: button binding \"StoryLine.Slider_Changed\": no "
+       "component is named StoryLine, and no component of \"Lesson\" is built on a frame "
+       "StoryLine with an operation Slider_Changed"},
+      {"frame binding to an object with two components on the frame",
+       [](json& s) {
+         at(s, {"Lesson"})["components"].push_back({{"type", "SprayCanStoryLine"}});
+       },
+       "Canvas/Dialogue Box/Next Button: button binding \"StoryLine.Next_Clicked\": "
+       "\"Lesson\" has more than one component built on the frame StoryLine: SyringeStoryLine "
+       "and SprayCanStoryLine"},
       {"argument missing",
        [](json& s) {
          at(s, {"Canvas", "Yes Or No", "No Button"})["button"]["onClick"][1].erase("argument");
@@ -162,13 +207,23 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
       {"name differs from the file", [](json& s) { s["name"] = "Syringe"; },
        "the scene's name \"Syringe\" differs from its file name"},
   };
+  const json syringe = placed("Syringe Selected");
   for (const Case& c : cases) {
-    json scene = real("Syringe Selected");
+    json scene = syringe;
     c.mutate(scene);
     auto message = check(scene);
     ASSERT_TRUE(message) << c.what;
     EXPECT_EQ(*message, std::string("scenes/Syringe Selected.json: ") + c.message) << c.what;
   }
+}
+
+// A lesson's own reference has no default path: left out, it is refused, as every reference
+// without a default is.
+TEST_F(SceneFiles, AReferenceWithoutADefaultPathMustBeSet) {
+  json scene = real("Ball Selected");
+  lesson(scene).erase("gasParticles");
+  EXPECT_EQ(check(scene, "Ball Selected"),
+            "scenes/Ball Selected.json: Lesson: BallStoryLine: field \"gasParticles\" is not set");
 }
 
 TEST_F(SceneFiles, ATruncatedFileIsRefusedAsNotAScene) {
@@ -277,6 +332,122 @@ TEST_F(SceneFiles, ALessonSliderReachingAZeroQuantityIsRefused) {
     if (message) {
       EXPECT_NE(message->find("needs this slider's range strictly between"), std::string::npos)
           << *message;
+    }
+  }
+}
+
+// A prefab of several objects places them as siblings where the entry stands, with the entry's
+// parameters, or their defaults, put in; every wrong use is refused at the entry's place.
+TEST_F(SceneFiles, PrefabParametersArePutInAndTheirMisuseIsRefused) {
+  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                 ("gaslaws-prefab-parameters-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::map<std::string, json> files{
+      {"Pair",
+       {{"parameters", {{"label", nullptr}, {"tint", "#FFFFFF"}}},
+        {"objects",
+         {{{"name", "First"}, {"text", {{"value", {{"parameter", "label"}}}}}},
+          {{"name", "Second"}, {"image", {{"color", {{"parameter", "tint"}}}}}}}}}},
+      {"Single", {{"name", "Single"}, {"size", {10, 10}}}},
+      {"Stray", {{"objects", {{{"name", "Stray"}, {"tag", {{"parameter", "missing"}}}}}}}},
+      {"Unnamed", {{"objects", {{{"name", "Unnamed"}, {"tag", {{"parameter", 5}}}}}}}},
+      {"Listed", {{"parameters", {"label"}}, {"objects", {{{"name", "Listed"}}}}}},
+  };
+  for (const auto& [name, content] : files) std::ofstream(folder / (name + ".json")) << content;
+  auto check = [&](const json& entry) -> std::variant<engine::SceneData, std::string> {
+    json scene = {{"name", "Probe"},
+                  {"objects", {{{"name", "Root"}, {"children", {entry, {{"name", "After"}}}}}}}};
+    return engine::checkScene("Probe.json", scene.dump(), registry, resources, folder);
+  };
+
+  auto given = check({{"prefab", "Pair"}, {"parameters", {{"label", "Hi"}}}});
+  ASSERT_TRUE(std::holds_alternative<engine::SceneData>(given)) << std::get<std::string>(given);
+  const json& children = std::get<engine::SceneData>(given).objects[0]["children"];
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0], json::parse(R"({"name": "First", "text": {"value": "Hi"}})"));
+  EXPECT_EQ(children[1], json::parse(R"({"name": "Second", "image": {"color": "#FFFFFF"}})"));
+  EXPECT_EQ(children[2]["name"], "After");
+  auto tinted = check({{"prefab", "Pair"}, {"parameters", {{"label", "Hi"}, {"tint", "#000000"}}}});
+  ASSERT_TRUE(std::holds_alternative<engine::SceneData>(tinted));
+  EXPECT_EQ(std::get<engine::SceneData>(tinted).objects[0]["children"][1]["image"]["color"],
+            "#000000");
+
+  struct Case {
+    const char* what;
+    json entry;
+    const char* message;  // the whole message after "Probe.json: Root: "
+  };
+  const Case cases[] = {
+      {"a parameter the prefab does not declare",
+       {{"prefab", "Pair"}, {"parameters", {{"label", "Hi"}, {"size", 3}}}},
+       "prefab \"Pair\" has no parameter \"size\""},
+      {"a parameter given to a prefab that declares none",
+       {{"prefab", "Single"}, {"parameters", {{"label", "Hi"}}}},
+       "prefab \"Single\" has no parameter \"label\""},
+      {"a required parameter left out",
+       {{"prefab", "Pair"}},
+       "prefab \"Pair\" needs the parameter \"label\""},
+      {"a place for an undeclared parameter",
+       {{"prefab", "Stray"}},
+       "prefab \"Stray\" uses the parameter \"missing\", which it does not declare"},
+      {"a place naming no parameter",
+       {{"prefab", "Unnamed"}},
+       "prefab \"Unnamed\": \"parameter\" must name a parameter with a text"},
+      {"a position for several objects",
+       {{"prefab", "Pair"}, {"parameters", {{"label", "Hi"}}}, {"position", {1, 2}}},
+       "prefab \"Pair\" holds 2 objects; \"position\" places a prefab of one object only"},
+      {"an active state for several objects",
+       {{"prefab", "Pair"}, {"parameters", {{"label", "Hi"}}}, {"active", false}},
+       "prefab \"Pair\" holds 2 objects; \"active\" places a prefab of one object only"},
+      {"parameters that are not an object",
+       {{"prefab", "Pair"}, {"parameters", "Hi"}},
+       "the prefab entry's \"parameters\" must be an object"},
+      {"declarations that are not an object",
+       {{"prefab", "Listed"}},
+       "prefab \"Listed\": \"parameters\" must be an object"},
+  };
+  for (const Case& c : cases) {
+    auto result = check(c.entry);
+    auto* message = std::get_if<std::string>(&result);
+    ASSERT_TRUE(message) << c.what;
+    EXPECT_EQ(*message, std::string("Probe.json: Root: ") + c.message) << c.what;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The lesson scenes place the shared frame and bind its controls as StoryLine.*: each binding is
+// built, and reported, as a call of the lesson's own component, and each reference the scene
+// leaves out refers to the frame's object at its default path.
+TEST(LessonFrame, EachLessonBindsTheFrameToItsOwnComponent) {
+  const std::pair<const char*, const char*> lessons[] = {
+      {"Syringe Selected", "SyringeStoryLine"},
+      {"Spray Paint Selected", "SprayCanStoryLine"},
+      {"Ball Selected", "BallStoryLine"},
+      {"Air Balloon Selected", "AirBalloonStoryLine"},
+      {"Pressure Cooker Selected", "PressureCookerStoryLine"},
+  };
+  const std::pair<const char*, const char*> controls[] = {
+      {"Canvas/Dialogue Box/Next Button", "Next_Clicked"},
+      {"Canvas/Dialogue Box/Skip Lesson", "Skip_Lesson"},
+      {"Canvas/Yes Or No/Yes Button", "Yes_Continue_Experiment"},
+      {"Canvas/Yes Or No/No Button", "No_DialogueBox"},
+      {"Canvas/Experiment Controls/Set Initial", "Set_Initial"},
+      {"Canvas/Experiment Controls/Get Final", "Get_Final"},
+      {"Canvas/Experiment Controls/Reset Button", "Reset"},
+  };
+  for (const auto& [scene, type] : lessons) {
+    SCOPED_TRACE(scene);
+    AppHarness app(scene);
+    for (const auto& [path, operation] : controls) {
+      const engine::Binding& binding = app.object(path).buttonPart()->onClick.at(0);
+      EXPECT_EQ(binding.component, type) << path;
+      EXPECT_EQ(binding.description, std::string(type) + "." + operation) << path;
+      EXPECT_EQ(binding.operation, app.world().registry().find(type)->operation(operation));
+    }
+    for (const platform::FieldInfo& field : app.world().registry().find(type)->fields) {
+      if (field.defaultPath.empty()) continue;
+      EXPECT_EQ(app.field("Lesson", type, field.name), field.defaultPath) << field.name;
     }
   }
 }

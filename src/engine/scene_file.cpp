@@ -39,6 +39,22 @@ const json& items(const json& owner, const char* key) {
 std::string quote(const std::string& text) { return json(text).dump(); }
 std::string quote(const json& value) { return value.dump(); }
 
+// The types of an object's components that are built on the shared frame `frame` and have its
+// operation `operation`: those that a binding "Frame.Operation" to the object may mean.
+std::vector<const platform::ComponentInfo*> frameCarriers(const platform::Registry& registry,
+                                                          const json& object,
+                                                          const std::string& frame,
+                                                          const std::string& operation) {
+  std::vector<const platform::ComponentInfo*> carriers;
+  if (!object.contains("components") || !object["components"].is_array()) return carriers;
+  for (const json& c : object["components"]) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+    const platform::ComponentInfo* info = registry.find(c["type"].get<std::string>());
+    if (info && info->frameOperation(frame, operation)) carriers.push_back(info);
+  }
+  return carriers;
+}
+
 // Refuses a key that the form does not list.
 void keys(const json& value, const SceneForm& form, const std::string& path,
           const std::string& where) {
@@ -340,12 +356,22 @@ class Checker {
         default: refuse(path, what + " is not set by the scene");
       }
     }
-    // A reference the scene leaves unset would be followed later and fail; refuse it now.
+    // A reference the scene leaves unset would be followed later and fail; refuse it now, unless
+    // it has a default path, which is then held to what a path the scene gave would be.
     for (const platform::FieldInfo& field : info.fields) {
       bool reference =
           field.kind == platform::FieldKind::Object || field.kind == platform::FieldKind::Part;
-      if (reference && field.settable && !member(c, "fields").contains(field.name))
+      if (!reference || !field.settable || member(c, "fields").contains(field.name)) continue;
+      if (field.defaultPath.empty())
         refuse(path, where + ": field " + quote(field.name) + " is not set");
+      std::string what = where + "." + field.name + ", left out,";
+      auto target = byPath_.find(field.defaultPath);
+      if (target == byPath_.end())
+        refuse(path, what + " refers to no object at its default path " + quote(field.defaultPath));
+      std::string part(platform::partName(field.part));
+      if (field.kind == platform::FieldKind::Part && !target->second->contains(part))
+        refuse(path, what + " refers to " + quote(field.defaultPath) +
+                         ", its default path, which has no " + part);
     }
     for (const platform::Expectation& e : info.expects) {
       auto found = byName_.find(e.object);
@@ -388,7 +414,19 @@ class Checker {
     const json& target =
         object(b["target"].get<std::string>(), path, part + " binding " + quote(call));
     const platform::ComponentInfo* info = registry_.find(type);
-    if (!info) refuse(path, part + " binding: unknown component " + quote(type));
+    if (!info) {
+      auto carriers = frameCarriers(registry_, target, type, operation);
+      if (carriers.empty())
+        refuse(path, part + " binding " + quote(call) + ": no component is named " + type +
+                         ", and no component of " + quote(b["target"]) + " is built on a frame " +
+                         type + " with an operation " + operation);
+      if (carriers.size() > 1)
+        refuse(path, part + " binding " + quote(call) + ": " + quote(b["target"]) +
+                         " has more than one component built on the frame " + type + ": " +
+                         carriers[0]->name + " and " + carriers[1]->name);
+      info = carriers.front();
+      type = info->name;
+    }
     bool carries = false;
     for (const json& c : items(target, "components")) carries = carries || c["type"] == type;
     if (!carries)
@@ -433,6 +471,7 @@ struct Builder {
   const SceneData& scene;
   std::map<std::string, Object*> byPath;
   std::vector<std::pair<Object*, const json*>> built;
+  std::map<std::string, const json*> sources;  // the checked object by path
 
   std::unique_ptr<Object> object(const json& o, const std::string& parent) {
     std::string name = o["name"];
@@ -447,6 +486,7 @@ struct Builder {
     object.size = v.vector2("size");
     parts(object, o);
     byPath[path] = &object;
+    sources[path] = &o;
     built.emplace_back(&object, &o);
     for (const json& child : items(o, "children")) object.addChild(this->object(child, path));
     return made;
@@ -586,13 +626,16 @@ struct Builder {
   std::vector<Binding> bindings(const json& list) {
     std::vector<Binding> result;
     for (const json& b : list) {
-      std::string call = b["call"];
+      std::string call = b["call"], target = b["target"];
+      std::string type = call.substr(0, call.find('.'));
+      std::string operation = call.substr(call.find('.') + 1);
+      const platform::ComponentInfo* info = world.registry().find(type);
+      if (!info) info = frameCarriers(world.registry(), *sources.at(target), type, operation)[0];
       Binding binding;
-      binding.component = call.substr(0, call.find('.'));
-      binding.target = byPath.at(b["target"].get<std::string>())->id();
-      binding.operation =
-          world.registry().find(binding.component)->operation(call.substr(call.find('.') + 1));
-      binding.description = call;
+      binding.component = info->name;
+      binding.target = byPath.at(target)->id();
+      binding.operation = info->operation(operation);
+      binding.description = info->name + "." + operation;
       if (b.contains("argument")) {
         const json& a = b["argument"];
         if (a.is_string())
@@ -649,50 +692,111 @@ struct Builder {
             input = value.get<std::string>();
           field.set(*slot.component, input);
         }
+        for (const platform::FieldInfo& field : info->fields)
+          if (field.settable && !field.defaultPath.empty() &&
+              !member(c, "fields").contains(field.name))
+            field.set(*slot.component,
+                      static_cast<platform::SceneObject*>(byPath.at(field.defaultPath)));
         object->components().push_back(std::move(slot));
       }
     }
   }
 };
 
-// Replaces each prefab entry of a list of objects by the prefab's object, all the way down.
+// Whether a value stands for a prefab parameter: {"parameter": NAME} and nothing else.
+bool isParameter(const json& value) {
+  return value.is_object() && value.size() == 1 && value.contains("parameter");
+}
+
+// Replaces each {"parameter": NAME} within a prefab's value by the entry's value or the declared
+// default. What replaces it is taken as it is: an entry's value is not searched for parameters.
+void substitute(json& value, const json& declared, const json& given, const std::string& where,
+                const std::string& prefab) {
+  if (isParameter(value)) {
+    if (!value["parameter"].is_string())
+      refuse(where, "prefab " + prefab + ": \"parameter\" must name a parameter with a text");
+    std::string name = value["parameter"];
+    if (!declared.contains(name))
+      refuse(where, "prefab " + prefab + " uses the parameter " + quote(name) +
+                        ", which it does not declare");
+    value = given.contains(name) ? given[name] : declared[name];
+    return;
+  }
+  if (value.is_structured())
+    for (json& inner : value) substitute(inner, declared, given, where, prefab);
+}
+
+// The objects that a prefab entry stands for, parameters put in, prefabs inside them not yet
+// placed.
+json placePrefab(const json& entry, const std::filesystem::path& folder, const std::string& where,
+                 int depth) {
+  keys(entry, sceneForm("prefab entry"), where, "the prefab entry");
+  if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
+  std::string name = entry["prefab"];
+  if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
+  bool safe =
+      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+  std::ifstream in(folder / (name + ".json"), std::ios::binary);
+  if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
+  json prefab;
+  try {
+    prefab = json::parse(in);
+  } catch (const json::parse_error& error) {
+    refuse(where, "prefab " + quote(name) + " is not valid JSON: " + error.what());
+  }
+  if (!prefab.is_object()) refuse(where, "prefab " + quote(name) + " must hold one object");
+  const json& given = member(entry, "parameters");
+  if (!given.is_object()) refuse(where, "the prefab entry's \"parameters\" must be an object");
+  json objects = json::array();
+  json declared = json::object();
+  if (prefab.contains("objects")) {
+    keys(prefab, sceneForm("prefab file"), where, "prefab " + quote(name));
+    objects = prefab["objects"];
+    declared = member(prefab, "parameters");
+    if (!objects.is_array() || objects.empty())
+      refuse(where, "prefab " + quote(name) + ": \"objects\" must be a list of objects");
+    if (!declared.is_object())
+      refuse(where, "prefab " + quote(name) + ": \"parameters\" must be an object");
+  } else {
+    objects.push_back(std::move(prefab));
+  }
+  for (auto& [parameter, _] : given.items())
+    if (!declared.contains(parameter))
+      refuse(where, "prefab " + quote(name) + " has no parameter " + quote(parameter));
+  for (auto& [parameter, fallback] : declared.items())
+    if (fallback.is_null() && !given.contains(parameter))
+      refuse(where, "prefab " + quote(name) + " needs the parameter " + quote(parameter));
+  substitute(objects, declared, given, where, quote(name));
+  for (const char* key : {"position", "active"}) {
+    if (!entry.contains(key)) continue;
+    if (objects.size() != 1)
+      refuse(where, "prefab " + quote(name) + " holds " + std::to_string(objects.size()) +
+                        " objects; \"" + key + "\" places a prefab of one object only");
+    if (objects[0].is_object()) objects[0][key] = entry[key];
+  }
+  return objects;
+}
+
+// Replaces each prefab entry of a list of objects by the prefab's objects, all the way down.
 void expandPrefabs(json& list, const std::filesystem::path& folder, const std::string& parent,
                    int depth) {
   if (!list.is_array()) return;
+  json expanded = json::array();
   for (json& entry : list) {
-    if (!entry.is_object()) continue;
-    if (entry.contains("prefab")) {
-      std::string where = parent.empty() ? "" : parent;
-      keys(entry, sceneForm("prefab entry"), where, "the prefab entry");
-      if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
-      std::string name = entry["prefab"];
-      if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
-      bool safe = !name.empty() && name.find('/') == std::string::npos &&
-                  name.find("..") == std::string::npos;
-      std::ifstream in(folder / (name + ".json"), std::ios::binary);
-      if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
-      json prefab;
-      try {
-        prefab = json::parse(in);
-      } catch (const json::parse_error& error) {
-        refuse(where, "prefab " + quote(name) + " is not valid JSON: " + error.what());
-      }
-      if (!prefab.is_object()) refuse(where, "prefab " + quote(name) + " must hold one object");
-      for (const char* key : {"position", "active"})
-        if (entry.contains(key)) prefab[key] = entry[key];
-      entry = std::move(prefab);
-      if (entry.contains("children")) {
-        std::string path =
-            parent.empty() ? entry.value("name", "") : parent + "/" + entry.value("name", "");
-        expandPrefabs(entry["children"], folder, path, depth + 1);
-      }
+    if (entry.is_object() && entry.contains("prefab")) {
+      json placed = placePrefab(entry, folder, parent, depth);
+      expandPrefabs(placed, folder, parent, depth + 1);
+      for (json& object : placed) expanded.push_back(std::move(object));
       continue;
     }
-    if (entry.contains("children") && entry.contains("name") && entry["name"].is_string()) {
+    if (entry.is_object() && entry.contains("children") && entry.contains("name") &&
+        entry["name"].is_string()) {
       std::string name = entry["name"];
       expandPrefabs(entry["children"], folder, parent.empty() ? name : parent + "/" + name, depth);
     }
+    expanded.push_back(std::move(entry));
   }
+  list = std::move(expanded);
 }
 
 // The scenes of the folder that holds `file`, or nothing when it holds none: a file checked
@@ -743,7 +847,7 @@ std::variant<SceneData, std::string> checkScene(const std::filesystem::path& fil
 }
 
 std::vector<std::unique_ptr<Object>> buildScene(const SceneData& scene, World& world) {
-  Builder builder{world, scene, {}, {}};
+  Builder builder{world, scene, {}, {}, {}};
   std::vector<std::unique_ptr<Object>> roots;
   for (const json& o : scene.objects) roots.push_back(builder.object(o, ""));
   builder.link();

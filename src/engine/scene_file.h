@@ -33,7 +33,12 @@ using SceneNames = std::function<bool(std::string_view)>;
 // and operations, references, resource paths, and the objects every component expects to find
 // by name. The message names the file, the object path and the problem.
 // An object of the form {"prefab": "Options"} stands for the object in prefabs/Options.json of
-// `prefabs`, with the "position" and "active" that the entry gives, if any.
+// `prefabs`, with the "position" and "active" that the entry gives, if any; a prefab file of the
+// form {"parameters": {...}, "objects": [...]} stands for its objects, side by side, with the
+// entry's "parameters" put in where the prefab writes {"parameter": NAME}.
+// A binding's call "Frame.Operation", where no component type is named Frame, calls the one
+// component of the target built on that frame; a reference field the scene leaves out refers to
+// the object at its default path.
 // An operation's argument that names a scene (SceneManagement.SceneLoad's) must name one that
 // `isScene` knows; without it, the scene files beside `file` are the scenes, and where there are
 // none such names are not checked.
