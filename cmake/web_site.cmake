@@ -5,10 +5,10 @@
 #   files.json every file above with its size and SHA-256, and a version made of them all, for
 #              the page's offline cache
 
-# Music and the stove's long loops go as Ogg Vorbis, a tenth of their size; the short cues stay
-# WAV. The serial number is fixed so that the same sounds give the same files (and version).
+# Music and the stove's long loops (compressed_sounds) go as Ogg Vorbis, a tenth of their size;
+# the short cues stay WAV. The serial number is fixed so that the same sounds give the same files
+# (and version).
 find_program(GASLAWS_OGGENC oggenc REQUIRED)
-set(compressed_sounds BGMFunkSoul BGMAirExposure Burner Boiling)
 foreach(sound ${sound_names})
   set(from ${synth_dir}/${sound}.wav)
   if(sound IN_LIST compressed_sounds)
