@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "app/driver.h"
 #include "app/monkey.h"
@@ -39,7 +41,16 @@ int runApp(int argc, const char* const* argv) {
   Options options = std::get<Options>(parsed);
 
   unsigned seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
-  Session session({dataFolder(), seed, options.ads, options.adDelay});
+  // A lesson that does not fit together (its parameters, its scene) stops the app before it runs.
+  std::unique_ptr<Session> made;
+  try {
+    made = std::make_unique<Session>(
+        Session::Settings{dataFolder(), seed, options.ads, options.adDelay});
+  } catch (const std::logic_error& refused) {
+    std::cerr << "gaslaws: " << refused.what() << "\n";
+    return 1;
+  }
+  Session& session = *made;
   engine::World& world = session.world();
   engine::ResourceStore& resources = session.resources();
   engine::SceneCatalog& catalog = session.catalog();
