@@ -89,10 +89,7 @@ const std::vector<ScriptEntry>& AirBalloonStoryLine::script() const {
 void AirBalloonStoryLine::pageAction(int page) {
   switch (page) {
     case 4:
-    case 10:
-      hideNextButton();
-      arrow->setActive(true);
-      break;
+    case 10: awaitControl(); break;
     case 6: gasParticles->object().setActive(true); break;
     case 9: recordInitial(); break;
     case 11: recordFinal(); break;
@@ -157,10 +154,7 @@ void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
   balloon->setLocalPosition(position);
   temperature = sliderValue * 5 + 120;
   volume = sliderValue * 1000 + 69000;
-  if (dialoguepage == 11 || dialoguepage == 5) {
-    nextbutton->object().setActive(true);
-    arrow->setActive(false);
-  }
+  controlWorked({11, 5});
   getFinalGate();
 }
 

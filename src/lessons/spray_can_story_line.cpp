@@ -102,10 +102,7 @@ const std::vector<ScriptEntry>& SprayCanStoryLine::script() const {
 void SprayCanStoryLine::pageAction(int page) {
   switch (page) {
     case 3:
-    case 7:
-      hideNextButton();
-      arrow->setActive(true);
-      break;
+    case 7: awaitControl(); break;
     case 4: forcedRelease(); break;
     case 6: recordInitial(); break;
     case 8: recordFinal(); break;
@@ -167,10 +164,7 @@ void SprayCanStoryLine::Trigger_OnOff() {
     trigger = 0;
   }
   trigger = trigger + 1;
-  if (dialoguepage == 4 || dialoguepage == 8) {
-    nextbutton->object().setActive(true);
-    arrow->setActive(false);
-  }
+  controlWorked({4, 8});
   getFinalGate();
 }
 

@@ -196,6 +196,17 @@ void StoryLine::launchBeside() {
 
 void StoryLine::hideNextButton() { nextbutton->object().setActive(false); }
 
+void StoryLine::awaitControl() {
+  hideNextButton();
+  arrow->setActive(true);
+}
+
+void StoryLine::controlWorked(std::initializer_list<int> pages) {
+  if (std::find(pages.begin(), pages.end(), dialoguepage) == pages.end()) return;
+  nextbutton->object().setActive(true);
+  arrow->setActive(false);
+}
+
 bool StoryLine::controlEnabled(std::initializer_list<int> pages, float finalValue) const {
   if (std::find(pages.begin(), pages.end(), dialoguepage) != pages.end()) return true;
   return userExpControllers->activeInHierarchy() && finalValue == 0;

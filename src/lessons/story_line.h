@@ -130,6 +130,10 @@ class StoryLine : public platform::Component {
   void launchStage(int stage);  // a later stage, typing on from there
   void launchBeside();          // the stage that types beside the head (fraction bars)
   void hideNextButton();
+  // The page waits for the learner to work the control: Next goes and the arrow points at it.
+  void awaitControl();
+  // The control was worked: on one of `pages` Next comes back and the arrow goes.
+  void controlWorked(std::initializer_list<int> pages);
   // The control gate: the experiment control is usable on these pages, or in the free mode
   // while the lesson's final value is still 0.
   bool controlEnabled(std::initializer_list<int> pages, float finalValue) const;

@@ -72,10 +72,7 @@ const std::vector<ScriptEntry>& SyringeStoryLine::script() const {
 void SyringeStoryLine::pageAction(int page) {
   switch (page) {
     case 3:
-    case 7:
-      hideNextButton();
-      arrow->setActive(true);
-      break;
+    case 7: awaitControl(); break;
     case 6: recordInitial(); break;
     case 8: recordFinal(); break;
     case 9: divideBothSides(); break;
@@ -133,10 +130,7 @@ void SyringeStoryLine::Slider_Changed(float newValue) {
   volume = newValue + 1;
   pressure = 6 - volume;
   volumeText->setText("Volume = " + formatF2(volume) + " ml");
-  if (dialoguepage == 8 || dialoguepage == 4) {
-    nextbutton->object().setActive(true);
-    arrow->setActive(false);
-  }
+  controlWorked({8, 4});
   getFinalGate();
 }
 
