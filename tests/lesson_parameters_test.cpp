@@ -14,6 +14,7 @@ namespace {
 // A sound table of three stages on three lines, the shape most lessons have.
 LessonParameters soundTable() {
   return {
+      .script = {},  // refusalOf gives the script
       .lastPage = 13,
       .solutionLines = 3,
       .stages = {{.name = "SolutionWrite",
@@ -43,7 +44,9 @@ const std::vector<ScriptEntry> soundScript{{1, "one"}, {2, "two"}, {13, "last"}}
 std::string refusalOf(const LessonParameters& parameters,
                       const std::vector<ScriptEntry>& script = soundScript) {
   try {
-    checkLessonParameters("Kettle", parameters, script);
+    LessonParameters withScript = parameters;
+    withScript.script = script;
+    checkLessonParameters("Kettle", withScript);
   } catch (const std::invalid_argument& refusal) {
     return refusal.what();
   }
@@ -113,7 +116,6 @@ class WrongBesideLesson : public StoryLine {
   }
 
  private:
-  const std::vector<ScriptEntry>& script() const override { return soundScript; }
   void pageAction(int) override {}
   void zeroValues() override {}
   void takeInitial() override {}

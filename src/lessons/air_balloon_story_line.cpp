@@ -12,6 +12,7 @@ using platform::formatF2;
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
+    .script = air_balloon_texts::script,
     .lastPage = 16,
     .solutionLines = 3,
     .stages = BarsBesideSolution::stages(),
@@ -76,14 +77,6 @@ std::optional<std::string> AirBalloonStoryLine::brokenInvariant() const {
   for (const Band& band : bands) known = known || (sprite && sprite->path == band.sprite);
   if (!known) return "the balloon's picture is none of the five";
   return std::nullopt;
-}
-
-const std::vector<ScriptEntry>& AirBalloonStoryLine::script() const {
-  using namespace air_balloon_texts;
-  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2},   {3, page3},  {4, page4},
-                                                {5, page5}, {6, page6},   {7, page7},  {8, page8},
-                                                {9, page9}, {11, page11}, {16, page16}};
-  return entries;
 }
 
 void AirBalloonStoryLine::pageAction(int page) {

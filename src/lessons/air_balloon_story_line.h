@@ -20,7 +20,6 @@ class AirBalloonStoryLine : public StoryLine {
   platform::ParticleEmitter* gasParticles = nullptr;
 
  private:
-  const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void skipSteps() override;
   void zeroValues() override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "lessons/script_entry.h"
 
 // The hot air balloon lesson's texts, in the order of its script. Numbers are given formatted.
 namespace air_balloon_texts {
@@ -95,5 +98,10 @@ inline std::string bothBars() { return std::string(firstBar) + secondBar; }
 
 inline const char* const strokes =
     "\n\n\n\n\n\n\n\t\t\t\t\t\t\t\t\t\t   ────\n\t\t\t\t\t\t\t\t\t\t ────";
+
+// The pages typed from the start, the others composed as the lesson goes.
+inline const std::vector<ScriptEntry> script{{1, page1}, {2, page2},   {3, page3},  {4, page4},
+                                             {5, page5}, {6, page6},   {7, page7},  {8, page8},
+                                             {9, page9}, {11, page11}, {16, page16}};
 
 }  // namespace air_balloon_texts

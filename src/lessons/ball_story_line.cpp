@@ -13,6 +13,7 @@ using platform::formatF2;
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
+    .script = ball_texts::script,
     .lastPage = 15,
     .solutionLines = 3,
     .stages = BarsBesideSolution::stages(),
@@ -60,14 +61,6 @@ void BallStoryLine::describe(platform::ComponentBuilder<BallStoryLine>& type) {
       .lookup("Candle", &B::candle, {PartKind::Button, PartKind::Animator})
       .lookup("Ice Cubes", &B::iceCubes, {PartKind::Button, PartKind::Animator})
       .lookup("Do Nothing", &B::doNothing);
-}
-
-const std::vector<ScriptEntry>& BallStoryLine::script() const {
-  using namespace ball_texts;
-  static const std::vector<ScriptEntry> entries{{1, page1},   {2, page2},  {3, page3}, {4, page4},
-                                                {5, page5},   {6, page6},  {7, page7}, {8, page8},
-                                                {10, page10}, {15, page15}};
-  return entries;
 }
 
 void BallStoryLine::pageAction(int page) {

@@ -21,7 +21,6 @@ class BallStoryLine : public StoryLine {
   platform::ParticleEmitter* gasParticles = nullptr;
 
  private:
-  const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void skipSteps() override;
   void resetBeforeStop() override;

@@ -21,6 +21,7 @@ constexpr float boilingBand = 90;  // the boiling state changes only from here u
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
 const LessonParameters parameters{
+    .script = pressure_cooker_texts::script,
     .lastPage = 14,
     .solutionLines = 3,
     .stages = BarsBesideSolution::stages(),
@@ -95,14 +96,6 @@ std::optional<std::string> PressureCookerStoryLine::brokenInvariant() const {
     return "the cooker's temperature " + platform::formatShortest(temperature) +
            " left 39.9..120.2";
   return std::nullopt;
-}
-
-const std::vector<ScriptEntry>& PressureCookerStoryLine::script() const {
-  using namespace pressure_cooker_texts;
-  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3},
-                                                {4, page4}, {5, page5}, {6, page6},
-                                                {7, page7}, {9, page9}, {14, page14}};
-  return entries;
 }
 
 void PressureCookerStoryLine::pageAction(int page) {

@@ -49,7 +49,6 @@ class PressureCookerStoryLine : public StoryLine {
   std::optional<std::string> brokenInvariant() const override;
 
  private:
-  const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void resetBeforeStop() override;
   void zeroValues() override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "lessons/script_entry.h"
 
 // The pressure cooker lesson's texts, in the order of its script. Numbers are given formatted.
 namespace pressure_cooker_texts {
@@ -87,5 +90,10 @@ inline const char* const firstBar = "\n\n\n\n\n────  =  ─────"
 inline const char* const secondBar = "\n\n\n──────────  =  ─────────";
 inline const std::string bothBars = std::string(firstBar) + secondBar;
 inline const char* const strokes = "\n\n\n\n\n\n\n\t\t\t\t\t\t\t\t\t\t───\n\t\t\t\t\t\t\t\t\t ───";
+
+// The pages typed from the start, the others composed as the lesson goes.
+inline const std::vector<ScriptEntry> script{{1, page1}, {2, page2}, {3, page3},
+                                             {4, page4}, {5, page5}, {6, page6},
+                                             {7, page7}, {9, page9}, {14, page14}};
 
 }  // namespace pressure_cooker_texts

@@ -12,6 +12,7 @@ constexpr int dividerWrite = 1;
 constexpr int crossout = 2;
 
 const LessonParameters parameters{
+    .script = spray_can_texts::script,
     .lastPage = 13,
     .solutionLines = 3,
     .stages = {{.name = "SolutionWrite",
@@ -90,13 +91,6 @@ std::optional<std::string> SprayCanStoryLine::brokenInvariant() const {
   if (level < 0.048f || level > 1)
     return "the paint level " + platform::formatShortest(level) + " left 0.048..1";
   return std::nullopt;
-}
-
-const std::vector<ScriptEntry>& SprayCanStoryLine::script() const {
-  using namespace spray_can_texts;
-  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3}, {4, page4},
-                                                {5, page5}, {6, page6}, {8, page8}, {13, page13}};
-  return entries;
 }
 
 void SprayCanStoryLine::pageAction(int page) {

@@ -20,7 +20,6 @@ class SprayCanStoryLine : public StoryLine {
   std::optional<std::string> brokenInvariant() const override;
 
  private:
-  const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void resetBeforeStop() override;
   void zeroValues() override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "lessons/script_entry.h"
 
 // The spray paint lesson's texts, in the order of its script. Numbers are given formatted.
 namespace spray_can_texts {
@@ -75,5 +78,9 @@ inline std::string resultLine(const std::string& v2) { return "\n\nV₂ = " + v2
 inline const char* const bar = "\n\n\n\n\n\n\n─────────── = ─────────";
 
 inline const char* const strokes = "\n\n\n\n\n\n\t\t\t\t\t\t\t\t  ────\n\t\t\t\t\t\t\t\t\t ────";
+
+// The pages typed from the start, the others composed as the lesson goes.
+inline const std::vector<ScriptEntry> script{{1, page1}, {2, page2}, {3, page3}, {4, page4},
+                                             {5, page5}, {6, page6}, {8, page8}, {13, page13}};
 
 }  // namespace spray_can_texts

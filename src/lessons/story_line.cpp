@@ -39,8 +39,8 @@ std::vector<RevealStage> BarsBesideSolution::stages() {
            .then = {}}};
 }
 
-void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters,
-                           const std::vector<ScriptEntry>& script) {
+void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters) {
+  const std::vector<ScriptEntry>& script = parameters.script;
   // Page 0 is never shown: the dialogue starts on page 1.
   const int lastScriptPage = StoryLine::pageCount - 1;
   auto checkPage = [&](const std::string& parameter, int page, int last) {
@@ -95,7 +95,7 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
 }
 
 void StoryLine::sceneStart() {
-  for (const ScriptEntry& entry : script()) sentences[entry.page] = entry.text;
+  for (const ScriptEntry& entry : parameters_.script) sentences[entry.page] = entry.text;
   dialoguebox->setActive(true);
   RunDialogue();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lessons/script_entry.h"
 #include "platform/component.h"
 #include "platform/registry.h"
 
@@ -30,6 +31,7 @@ constexpr int noBesideStage = -1;
 // What differs between the five lessons in the shared frame. The indices it holds are checked
 // by checkLessonParameters when the lesson is described.
 struct LessonParameters {
+  std::vector<ScriptEntry> script;  // the pages filled at scene start
   int lastPage;                     // the continue question, the free mode and the skip target
   int solutionLines;                // "Line 1" to "Line N", emptied by Reset
   std::vector<RevealStage> stages;  // stages[0] heads the chain (SolutionWrite / SolutionWrite1)
@@ -47,18 +49,11 @@ struct BarsBesideSolution {
   static std::vector<RevealStage> stages();
 };
 
-// A script entry filled at scene start.
-struct ScriptEntry {
-  int page;
-  const char* text;
-};
-
 // Refuses, with a std::invalid_argument naming the lesson and the parameter, a table holding an
 // index outside what it indexes: a page outside the script, a stage outside the stages or one
 // that would start itself again, a line outside the solution lines. Run when the lesson is
 // described, in every build, so that a wrong table stops the app before any scene is played.
-void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters,
-                           const std::vector<ScriptEntry>& script);
+void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters);
 
 // The frame's fields that only some lessons' scenes have, and the names they go by there.
 struct FrameFields {
@@ -116,7 +111,6 @@ class StoryLine : public platform::Component {
                             const FrameFields& fields);
 
   // Hooks of the lesson, in the order the frame calls them.
-  virtual const std::vector<ScriptEntry>& script() const = 0;
   virtual void pageAction(int page) = 0;
   virtual void skipSteps() {}
   virtual void resetBeforeStop() {}
@@ -166,9 +160,7 @@ class StoryLine : public platform::Component {
 template <class T>
 void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
                               const LessonParameters& parameters, const FrameFields& fields) {
-  // The script belongs to an instance; a lesson's constructor only takes its parameters.
-  T lesson;
-  checkLessonParameters(type.name(), parameters, static_cast<const StoryLine&>(lesson).script());
+  checkLessonParameters(type.name(), parameters);
   type.privateField("sentences", &StoryLine::sentences)
       .privateField("dialoguepage", &StoryLine::dialoguepage)
       .publicField("dialoguebox", &StoryLine::dialoguebox, "Canvas/Dialogue Box")

@@ -13,6 +13,7 @@ constexpr int dividerWrite = 2;
 constexpr int crossout = 3;
 
 const LessonParameters parameters{
+    .script = syringe_texts::script,
     .lastPage = 13,
     .solutionLines = 4,
     .stages = {{.name = "SolutionWrite1",
@@ -60,13 +61,6 @@ void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& ty
       .lookupSlider("Slider", &S::slider, -1, 5)
       .lookup("Gas Particles", &S::gasParticles)
       .lookup("Volume Text and Value", &S::volumeText);
-}
-
-const std::vector<ScriptEntry>& SyringeStoryLine::script() const {
-  using namespace syringe_texts;
-  static const std::vector<ScriptEntry> entries{{1, page1}, {2, page2}, {3, page3}, {4, page4},
-                                                {5, page5}, {6, page6}, {8, page8}, {13, page13}};
-  return entries;
 }
 
 void SyringeStoryLine::pageAction(int page) {

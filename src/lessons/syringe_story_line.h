@@ -13,7 +13,6 @@ class SyringeStoryLine : public StoryLine {
   static void describe(platform::ComponentBuilder<SyringeStoryLine>& type);
 
  private:
-  const std::vector<ScriptEntry>& script() const override;
   void pageAction(int page) override;
   void zeroValues() override;
   void takeInitial() override;
