@@ -8,6 +8,7 @@
 #include "backend/offscreen.h"
 #include "engine/layout.h"
 #include "harness.h"
+#include "syringe_walk.h"
 
 namespace {
 
@@ -48,15 +49,7 @@ class SyringePictures : public ::testing::Test {
 
   int page() { return app.field("Lesson", "SyringeStoryLine", "dialoguepage"); }
 
-  // The guided walk of the driver's tests: the slider at 2 on page 4, at 3 on page 8.
-  void walkTo(int target) {
-    app.settle(400);
-    while (page() < target) {
-      if (page() == 4) app.run("slide \"Slider\" 2\nframes 1");
-      if (page() == 8) app.run("slide \"Slider\" 3\nframes 1");
-      app.run("tap \"Next Button\"\nframes 400");
-    }
-  }
+  void walkTo(int target) { syringeWalk().to(app, target); }
 
   AppHarness app{"Syringe Selected"};
   engine::ResourceStore resources{AppHarness::data() / "assets"};

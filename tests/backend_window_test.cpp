@@ -166,9 +166,11 @@ TEST_F(SyringeWindow, TheSliderAnswersOnlyWhereTheLessonLetsIt) {
 }
 
 TEST_F(SyringeWindow, PlaysTheMusicAtTheChannelsVolumeAndTheCuesOverIt) {
+  // The sound device opens once the first frame is on screen.
+  EXPECT_EQ(window->sound(), nullptr);
+  typeOut();
   const backend::SoundOutput* sound = window->sound();
   ASSERT_NE(sound, nullptr);
-  typeOut();
   const engine::AudioPart& music = *app.object("BGM").audioPart();
   int channel = sound->mixerChannel(music);
   ASSERT_GE(channel, 0) << "the background music plays";

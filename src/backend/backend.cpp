@@ -22,10 +22,12 @@ bool displayAvailable() {
   // SDL falls back on drivers that draw into memory when there is no display; those count only
   // where they were asked for by name.
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   bool inMemory = driver == "offscreen" || driver == "dummy" || driver == "evdev";
-  return !inMemory || (asked && driver == asked);
+  bool available = !inMemory || (asked && driver == asked);
+  // The window that follows uses the video started here rather than starting it again.
+  if (!available) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return available;
 }
 
 int runWindow(engine::World& world, engine::ResourceStore& resources) {
@@ -35,18 +37,24 @@ int runWindow(engine::World& world, engine::ResourceStore& resources) {
     return 1;
   }
   Window& window = *std::get<std::unique_ptr<Window>>(opened);
-  // The lessons type a character a frame, so frames come at most 60 times a second whatever the
-  // screen's refresh. A frame's time is the time the last one took, but never more than a
-  // twentieth of a second: after a stall the lesson carries on where it was.
-  constexpr double shortestFrame = 1.0 / 60;
+  // The lessons type a character a frame, so frames come 60 times a second whatever the
+  // screen's refresh, each on its own deadline so that the rate holds exactly. A frame's time is
+  // the time since the last one, but never more than a twentieth of a second: after a stall the
+  // lesson carries on where it was, and the deadlines start again from now.
   constexpr double longestFrame = 1.0 / 20;
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double period = ticks / 60;
   Uint64 last = SDL_GetPerformanceCounter();
-  double seconds = shortestFrame;
+  double deadline = static_cast<double>(last) + period;
+  double seconds = 1.0 / 60;
+  // For timing the start: the process ends once its first frame is on screen.
+  const bool firstFrameOnly = SDL_getenv("GASLAWS_EXIT_AFTER_FIRST_FRAME") != nullptr;
   while (window.step(static_cast<float>(seconds))) {
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
-    if (spent < shortestFrame) SDL_Delay(static_cast<Uint32>((shortestFrame - spent) * 1000));
+    if (firstFrameOnly && window.presentedFrames() > 0) break;
+    if (!window.waitUntil(static_cast<Uint64>(deadline))) break;
     Uint64 now = SDL_GetPerformanceCounter();
+    deadline += period;
+    if (static_cast<double>(now) > deadline) deadline = static_cast<double>(now) + period;
     seconds = std::min(static_cast<double>(now - last) / ticks, longestFrame);
     last = now;
   }

@@ -33,6 +33,17 @@ void OffscreenCanvas::draw(const engine::World& world, const engine::Object* pre
   SDL_RenderPresent(renderer_);
 }
 
+engine::Damage OffscreenCanvas::drawChanges(const engine::World& world,
+                                            const engine::Object* pressed) {
+  if (!painter_) return {};
+  engine::Damage damage = painter_->changes(world, pressed, !drawnChanges_);
+  drawnChanges_ = true;
+  painter_->paintChanges(damage);
+  painter_->endFrame();
+  SDL_RenderPresent(renderer_);
+  return damage;
+}
+
 Picture OffscreenCanvas::picture() const {
   Picture picture;
   if (!surface_) return picture;

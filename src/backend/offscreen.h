@@ -35,6 +35,9 @@ class OffscreenCanvas {
   const std::optional<std::string>& problem() const { return problem_; }
   // `pressed`: a control to draw as held down under the pointer.
   void draw(const engine::World& world, const engine::Object* pressed = nullptr);
+  // Draws only what changed since the last drawChanges, as the window does; the first draws it
+  // all. Returns what it drew.
+  engine::Damage drawChanges(const engine::World& world, const engine::Object* pressed = nullptr);
   Picture picture() const;
   std::optional<std::string> savePng(const std::filesystem::path& file) const;
   const engine::Viewport& viewport() const { return painter_->viewport(); }
@@ -44,6 +47,7 @@ class OffscreenCanvas {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
   std::optional<std::string> problem_;
+  bool drawnChanges_ = false;
 };
 
 }  // namespace backend

@@ -13,11 +13,56 @@ Painter::Painter(SDL_Renderer* renderer, const engine::ResourceStore& resources)
     : renderer_(renderer), pictures_(renderer, resources), text_(renderer) {}
 
 void Painter::draw(const engine::World& world, const engine::Object* pressed) {
+  paint(compose(world, pressed));
+  endFrame();
+}
+
+const std::vector<engine::DrawCommand>& Painter::compose(const engine::World& world,
+                                                         const engine::Object* pressed) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return drawing_.draw(world, pressed, width, height);
+}
+
+void Painter::paint(const std::vector<engine::DrawCommand>& commands,
+                    std::optional<engine::PixelRect> within) {
   lastDrawing_.raster = nullptr;  // textures may have gone since the last frame
-  for (const engine::DrawCommand& command : drawing_.draw(world, pressed, width, height))
+  within_ = within;
+  if (within) {
+    // What was there goes first, as a full frame starts on an empty target.
+    SDL_Rect area = rectOf(*within);
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &area);
+  }
+  for (const engine::DrawCommand& command : commands) {
+    if (within && !std::holds_alternative<engine::DrawClip>(command) &&
+        !engine::overlap(engine::extentOf(command), *within))
+      continue;
     std::visit([this](const auto& each) { execute(each); }, command);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  within_.reset();
+}
+
+engine::Damage Painter::changes(const engine::World& world, const engine::Object* pressed,
+                                bool whole) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  composed_ = &compose(world, pressed);
+  if (whole) return engine::Damage{.whole = true, .rects = {}};
+  return engine::damageBetween(shown_, *composed_, {0, 0, width, height});
+}
+
+void Painter::paintChanges(const engine::Damage& damage) {
+  if (!composed_ || damage.none()) return;
+  if (damage.whole) paint(*composed_);
+  for (const engine::PixelRect& rect : damage.rects) paint(*composed_, rect);
+  shown_ = *composed_;
+}
+
+void Painter::endFrame() {
   pictures_.endFrame();
   text_.endFrame();
 }
@@ -31,8 +76,15 @@ void Painter::execute(const engine::DrawFill& fill) {
 }
 
 void Painter::execute(const engine::DrawClip& clip) {
-  SDL_Rect to = clip.to ? rectOf(*clip.to) : SDL_Rect{};
-  SDL_RenderSetClipRect(renderer_, clip.to ? &to : nullptr);
+  std::optional<engine::PixelRect> limit = clip.to;
+  if (within_) {
+    // Nothing at all where the two do not meet: an empty clip rect would lift the limit.
+    limit = limit ? engine::overlap(*limit, *within_).value_or(engine::PixelRect{0, 0, 0, 0})
+                  : *within_;
+  }
+  SDL_Rect to = limit ? rectOf(*limit) : SDL_Rect{};
+  if (limit && (limit->w <= 0 || limit->h <= 0)) to = SDL_Rect{-1, -1, 1, 1};
+  SDL_RenderSetClipRect(renderer_, limit ? &to : nullptr);
 }
 
 const Raster* Painter::raster(const engine::DrawPicture& picture) {

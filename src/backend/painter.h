@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/pictures.h"
 #include "backend/text_renderer.h"
+#include "engine/damage.h"
 #include "engine/drawing.h"
 #include "engine/object.h"
 #include "engine/resources.h"
@@ -24,6 +27,21 @@ class Painter {
   // `pressed` is the control that the pointer holds down, or null.
   void draw(const engine::World& world, const engine::Object* pressed);
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
+
+  // The two halves of draw: the frame's commands for the renderer's output size, which stay
+  // valid until the next compose; and carrying them out, all of them or only what falls in
+  // `within` (the rest of the target is left as it was). Call endFrame once the frame is done.
+  const std::vector<engine::DrawCommand>& compose(const engine::World& world,
+                                                  const engine::Object* pressed);
+  void paint(const std::vector<engine::DrawCommand>& commands,
+             std::optional<engine::PixelRect> within = std::nullopt);
+  void endFrame();
+
+  // Drawing only what changed, onto a target that keeps the last frame painted this way: the
+  // frame's commands and what of them differs from that frame (everything when `whole`), then
+  // painting that damage and keeping the commands as what the target shows.
+  engine::Damage changes(const engine::World& world, const engine::Object* pressed, bool whole);
+  void paintChanges(const engine::Damage& damage);
 
  private:
   void execute(const engine::DrawFill& fill);
@@ -44,6 +62,9 @@ class Painter {
     const Raster* raster = nullptr;
   };
   RecentDrawing lastDrawing_;
+  std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
+  const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
+  std::vector<engine::DrawCommand> shown_;  // what the target shows, painted by paintChanges
 };
 
 }  // namespace backend

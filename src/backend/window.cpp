@@ -19,6 +19,29 @@ SDL_Point fittedSize() {
   return {width, width * 9 / 16};
 }
 
+// The index of the render driver named so, or -1 (the first that works) when there is none.
+int driverIndex(const char* name) {
+  for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(index, &info) == 0 && SDL_strcmp(info.name, name) == 0)
+      return index;
+  }
+  return -1;
+}
+
+// Whether the current OpenGL context is drawn by the processor (Mesa's llvmpipe, softpipe or
+// swrast) rather than by a graphics card.
+bool openGlInSoftware() {
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned rendererName = 0x1F01;  // GL_RENDERER
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!SDL_GL_GetCurrentContext() || !getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(rendererName));
+  if (!name) return false;
+  return SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") ||
+         SDL_strstr(name, "Software Rasterizer");
+}
+
 }  // namespace
 
 Window::Window(engine::World& world, const engine::ResourceStore& resources)
@@ -30,12 +53,16 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(
     return std::string("cannot open a window: ") + SDL_GetError();
   std::unique_ptr<Window> made(new Window(world, resources));
   if (auto problem = made->show(options)) return *problem;
-  if (options.sound) made->openSound();
+  // The sound device opens once the first frame is on screen, so as not to hold it up.
+  made->soundWanted_ = options.sound;
   return made;
 }
 
 std::optional<std::string> Window::show(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A software renderer draws straight into the window's own pixels, which are then sent to the
+  // screen rect by rect; a window surface put on screen through OpenGL would send it all.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Point size = options.width > 0 ? SDL_Point{options.width, options.height} : fittedSize();
   window_ = SDL_CreateWindow("Gas Laws", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                              size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -44,7 +71,17 @@ std::optional<std::string> Window::show(const WindowOptions& options) {
   // SDL takes a hardware renderer where there is one, unless SDL_RENDER_DRIVER names another.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // OpenGL carried out on the processor costs far more than SDL's own software renderer, which
+  // can put on screen only what changed.
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  if (renderer_ && (!asked || !*asked) && openGlInSoftware()) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), 0);
+  }
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
+  SDL_RendererInfo info;
+  drawsOnSurface_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   painter_ = std::make_unique<Painter>(renderer_, resources_);
   pointer_ = std::make_unique<engine::Pointer>(world_);
   return std::nullopt;
@@ -73,6 +110,7 @@ Window::~Window() {
   }
   pointer_.reset();
   painter_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(subsystems);
@@ -110,7 +148,13 @@ void Window::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_->cancel();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED)
+        frameLost_ = true;
       return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: frameLost_ = true; return;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -165,11 +209,78 @@ bool Window::step(float seconds) {
   if (world_.quitRequested()) return false;
   if (sound_) sound_->update();
   Uint64 start = SDL_GetPerformanceCounter();
-  painter_->draw(world_, pointer_->pressed());
-  SDL_RenderPresent(renderer_);
+  draw();
   drawMilliseconds_ = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
                       static_cast<double>(SDL_GetPerformanceFrequency());
+  if (soundWanted_ && presentedFrames_ > 0) {
+    soundWanted_ = false;
+    openSound();
+  }
   return true;
+}
+
+bool Window::waitUntil(Uint64 deadline) {
+  const double ticksPerMillisecond = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+  for (;;) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return !closed_;
+    int milliseconds = static_cast<int>(static_cast<double>(deadline - now) / ticksPerMillisecond);
+    // Under a millisecond is left to the next turn: the deadlines themselves stay exact.
+    if (milliseconds < 1) return !closed_;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) {
+      handle(event);
+      if (closed_) return false;
+    }
+  }
+}
+
+bool Window::keepFrame(int width, int height) {
+  if (frameWidth_ == width && frameHeight_ == height && (frame_ || drawsOnSurface_)) return true;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
+  frameLost_ = true;
+  frameWidth_ = width;
+  frameHeight_ = height;
+  // The window's surface keeps what was drawn on it until it is drawn over.
+  if (drawsOnSurface_) return true;
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                             height);
+  if (!frame_) return false;
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void Window::draw() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  bool kept = keepFrame(width, height);
+  engine::Damage damage = painter_->changes(world_, pointer_->pressed(), frameLost_ || !kept);
+  presented_ = !damage.none();
+  if (presented_) {
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    painter_->paintChanges(damage);
+    if (drawsOnSurface_) {
+      SDL_RenderFlush(renderer_);
+      std::vector<SDL_Rect> rects;
+      for (const engine::PixelRect& rect : damage.rects)
+        rects.push_back({rect.x, rect.y, rect.w, rect.h});
+      if (damage.whole)
+        SDL_UpdateWindowSurface(window_);
+      else
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    } else {
+      if (frame_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      }
+      SDL_RenderPresent(renderer_);
+    }
+    ++presentedFrames_;
+    frameLost_ = false;
+  }
+  painter_->endFrame();
 }
 
 }  // namespace backend

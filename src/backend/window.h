@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "backend/backend.h"
 #include "backend/painter.h"
@@ -32,9 +34,13 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // One turn of the loop: the events that arrived become input, the world runs one frame of
-  // `seconds`, its sound is updated and the frame is drawn. False once the window was closed
-  // or the app quit.
+  // `seconds`, its sound is updated and the frame is drawn where it changed; a frame that looks
+  // like the last one is not presented at all. False once the window was closed or the app
+  // quit.
   bool step(float seconds);
+  // Waits until the performance counter reaches `deadline`, handling the events that come
+  // meanwhile. False once the window was closed.
+  bool waitUntil(Uint64 deadline);
 
   // The point of the window (in the units of its mouse events) that shows a canvas point, and
   // the canvas point that a point of the window shows.
@@ -42,8 +48,11 @@ class Window {
   platform::Vector2 canvasPoint(int x, int y) const;
   Uint32 id() const { return SDL_GetWindowID(window_); }
   const SoundOutput* sound() const { return sound_.get(); }
-  // How long drawing the last frame took.
+  // How long drawing the last frame took, and whether it was presented at all.
   double drawMilliseconds() const { return drawMilliseconds_; }
+  bool presented() const { return presented_; }
+  // Frames presented since the window opened.
+  std::uint64_t presentedFrames() const { return presentedFrames_; }
 
  private:
   Window(engine::World& world, const engine::ResourceStore& resources);
@@ -51,6 +60,10 @@ class Window {
   void openSound();
   void handle(const SDL_Event& event);
   platform::Vector2 canvasPointOfTouch(float x, float y) const;
+  void draw();
+  // Where the last presented frame is kept, made anew when the output's size changes. False
+  // when it cannot be kept: every frame is then drawn whole.
+  bool keepFrame(int width, int height);
 
   engine::World& world_;
   const engine::ResourceStore& resources_;
@@ -64,6 +77,15 @@ class Window {
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   double drawMilliseconds_ = 0;
+  bool presented_ = false;
+  std::uint64_t presentedFrames_ = 0;
+  bool soundWanted_ = false;
+  // A software renderer draws on the window's surface, which keeps the frame; any other into
+  // `frame_`, copied to the screen whole.
+  bool drawsOnSurface_ = false;
+  SDL_Texture* frame_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool frameLost_ = true;  // what the screen shows must be drawn again, whole
 };
 
 }  // namespace backend

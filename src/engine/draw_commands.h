@@ -18,6 +18,7 @@ namespace engine {
 // Pixels, with the origin at the top-left corner and y down.
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // How a picture is shown: as drawn, or as the flat grey of a control that cannot be used now
@@ -28,11 +29,13 @@ enum class Look { Plain, Disabled };
 struct DrawFill {
   PixelRect to;
   Color color;
+  friend bool operator==(const DrawFill&, const DrawFill&) = default;
 };
 
 // Limits what later commands draw to a rect; nullopt lifts the limit.
 struct DrawClip {
   std::optional<PixelRect> to;
+  friend bool operator==(const DrawClip&, const DrawClip&) = default;
 };
 
 // A picture stretched over `to`.
@@ -48,6 +51,7 @@ struct DrawPicture {
   Color tint;          // colour modulation; its alpha already multiplied by the object's alpha
   float rotation = 0;  // degrees counter-clockwise about the centre of `to`
   bool flipX = false, flipY = false;
+  friend bool operator==(const DrawPicture&, const DrawPicture&) = default;
 };
 
 // One run of a line of text (proportional) or one glyph (monospace).
@@ -59,6 +63,10 @@ struct DrawText {
   float x = 0, y = 0;
   bool glyph = false;  // a monospace glyph on its cell: the backend applies its own bearing
   Color color;
+  // The advance of the run (or the cell of the glyph) and the height of its letter box: what it
+  // covers, give or take the overhang of its letters.
+  float width = 0, height = 0;
+  friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
 using DrawCommand = std::variant<DrawFill, DrawClip, DrawPicture, DrawText>;

@@ -46,7 +46,7 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
   if (text.verticalAlign == Align::Center) top = box.y + (box.h - block) / 2;
   if (text.verticalAlign == Align::End) top = box.y + box.h - block;
 
-  auto write = [&](std::string_view piece, float x, float y, bool glyph) {
+  auto write = [&](std::string_view piece, float x, float y, bool glyph, float width) {
     DrawText& command = out.add<DrawText>();
     command.font = text.font;
     command.pixels = pixels;
@@ -55,6 +55,8 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
     command.y = y;
     command.glyph = glyph;
     command.color = color;
+    command.width = width;
+    command.height = letters;
   };
   std::string character;
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -65,7 +67,7 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
     if (text.align == Align::End) x = box.x + box.w - line.width;
     for (const TextRun& run : line.runs) {
       if (cell <= 0) {
-        write(run.text, x + run.x, y, false);
+        write(run.text, x + run.x, y, false, run.width);
         continue;
       }
       float pen = x + run.x;
@@ -73,7 +75,7 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
         if (letter != U' ') {
           character.clear();
           platform::appendUtf8(character, letter);
-          write(character, pen, y, true);
+          write(character, pen, y, true, cell);
         }
         pen += cell;
       }

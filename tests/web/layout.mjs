@@ -10,19 +10,48 @@ import {root} from './browser.mjs';
 const canvasWidth = 1920;
 const canvasHeight = 1080;
 
-// Object path → [width, height] for every object the scene file itself holds.
+// A scene file's objects with its prefab entries put in their place, as the app places them: a
+// prefab of one object, or of several with {"parameter": NAME} values put in.
+function placed(objects) {
+  const result = [];
+  for (const object of objects ?? []) {
+    if (!object.prefab) {
+      result.push({...object, children: placed(object.children)});
+      continue;
+    }
+    const file = path.join(root, 'scenes', 'prefabs', `${object.prefab}.json`);
+    const prefab = JSON.parse(readFileSync(file, 'utf8'));
+    if (!prefab.objects) {
+      result.push(...placed([{...prefab, ...object, prefab: undefined}]));
+      continue;
+    }
+    const given = {...prefab.parameters, ...object.parameters};
+    const substitute = (value) => {
+      if (Array.isArray(value)) return value.map(substitute);
+      if (value && typeof value === 'object') {
+        const keys = Object.keys(value);
+        if (keys.length === 1 && keys[0] === 'parameter') return given[value.parameter];
+        return Object.fromEntries(keys.map((key) => [key, substitute(value[key])]));
+      }
+      return value;
+    };
+    result.push(...placed(substitute(prefab.objects)));
+  }
+  return result;
+}
+
+// Object path → [width, height] for every object of the scene.
 export function sceneSizes(scene) {
   const file = JSON.parse(readFileSync(path.join(root, 'scenes', `${scene}.json`), 'utf8'));
   const sizes = new Map();
   const visit = (objects, parent) => {
-    for (const object of objects ?? []) {
-      if (!object.name) continue;  // a prefab, laid out by its own file
+    for (const object of objects) {
       const objectPath = parent ? `${parent}/${object.name}` : object.name;
       sizes.set(objectPath, object.size ?? [0, 0]);
       visit(object.children, objectPath);
     }
   };
-  visit(file.objects, '');
+  visit(placed(file.objects), '');
   return sizes;
 }
 

@@ -1,0 +1,261 @@
+#include "engine/damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+// Damage is kept on a grid of tiles: a frame's few changed places become a few rects, however
+// many commands changed in each.
+constexpr int tile = 32;
+// Past this share of the surface, drawing it all is as cheap as drawing its pieces.
+constexpr double mostOfTheSurface = 0.6;
+
+bool empty(const PixelRect& rect) { return rect.w <= 0 || rect.h <= 0; }
+
+PixelRect grown(const PixelRect& rect, int by) {
+  return {rect.x - by, rect.y - by, rect.w + 2 * by, rect.h + 2 * by};
+}
+
+class Hasher {
+ public:
+  template <class T>
+  void add(const T& value) {
+    hash_ ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ull + (hash_ << 6) + (hash_ >> 2);
+  }
+  void add(const PixelRect& rect) {
+    add(rect.x);
+    add(rect.y);
+    add(rect.w);
+    add(rect.h);
+  }
+  void add(const Color& color) {
+    add(static_cast<unsigned>(color.r) << 24 | color.g << 16 | color.b << 8 | color.a);
+  }
+  void add(const DrawFill& fill) {
+    add(fill.to);
+    add(fill.color);
+  }
+  void add(const DrawClip& clip) { add(clip.to.has_value()); }
+  void add(const DrawPicture& picture) {
+    add(std::string_view(picture.path));
+    add(std::string_view(picture.svg));
+    add(picture.to);
+    add(picture.tint);
+    add(picture.rotation);
+  }
+  void add(const DrawText& text) {
+    add(std::string_view(text.text));
+    add(text.x);
+    add(text.y);
+    add(text.pixels);
+    add(text.color);
+  }
+  std::size_t value() const { return hash_; }
+
+ private:
+  std::size_t hash_ = 0;
+};
+
+// A command as the frame draws it: under the clip of the commands before it.
+struct Entry {
+  const DrawCommand* command;
+  std::optional<PixelRect> clip;
+  PixelRect extent;  // what it touches inside its clip and the surface
+  std::size_t hash;
+
+  bool sameAs(const Entry& other) const {
+    return hash == other.hash && clip == other.clip && *command == *other.command;
+  }
+};
+
+std::vector<Entry> entriesOf(const std::vector<DrawCommand>& commands, PixelRect surface) {
+  std::vector<Entry> entries;
+  entries.reserve(commands.size());
+  std::optional<PixelRect> clip;
+  for (const DrawCommand& command : commands) {
+    if (const DrawClip* limit = std::get_if<DrawClip>(&command)) {
+      clip = limit->to;
+      continue;
+    }
+    std::optional<PixelRect> touched = overlap(extentOf(command), surface);
+    if (touched && clip) touched = overlap(*touched, *clip);
+    if (!touched) continue;  // it draws nothing
+    Hasher hasher;
+    std::visit([&](const auto& each) { hasher.add(each); }, command);
+    if (clip) hasher.add(*clip);
+    entries.push_back({&command, clip, *touched, hasher.value()});
+  }
+  return entries;
+}
+
+// The positions in `sequence` that a longest increasing run through it (not necessarily
+// contiguous) keeps.
+std::vector<bool> longestIncreasing(const std::vector<std::size_t>& sequence) {
+  std::vector<std::size_t> tails;  // positions in `sequence` ending the best run of each length
+  std::vector<std::size_t> previous(sequence.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    auto at = std::lower_bound(
+        tails.begin(), tails.end(), sequence[i],
+        [&](std::size_t position, std::size_t value) { return sequence[position] < value; });
+    previous[i] = at == tails.begin() ? i : *(at - 1);
+    if (at == tails.end())
+      tails.push_back(i);
+    else
+      *at = i;
+  }
+  std::vector<bool> kept(sequence.size(), false);
+  if (tails.empty()) return kept;
+  for (std::size_t i = tails.back();; i = previous[i]) {
+    kept[i] = true;
+    if (previous[i] == i) break;
+  }
+  return kept;
+}
+
+class TileGrid {
+ public:
+  explicit TileGrid(PixelRect surface)
+      : surface_(surface),
+        columns_((surface.w + tile - 1) / tile),
+        rows_((surface.h + tile - 1) / tile),
+        marked_(static_cast<std::size_t>(columns_ * rows_), false) {}
+
+  void mark(const PixelRect& rect) {
+    std::optional<PixelRect> inside = overlap(rect, surface_);
+    if (!inside) return;
+    int left = (inside->x - surface_.x) / tile,
+        right = (inside->x + inside->w - 1 - surface_.x) / tile;
+    int top = (inside->y - surface_.y) / tile,
+        bottom = (inside->y + inside->h - 1 - surface_.y) / tile;
+    for (int row = top; row <= bottom; ++row)
+      for (int column = left; column <= right; ++column) {
+        auto index = static_cast<std::size_t>(row * columns_ + column);
+        if (!marked_[index]) ++count_;
+        marked_[index] = true;
+      }
+  }
+
+  bool mostly() const { return count_ >= mostOfTheSurface * static_cast<double>(marked_.size()); }
+
+  // The marked tiles as rects: runs along each row, joined with the same run of the row above.
+  std::vector<PixelRect> rects() const {
+    std::vector<PixelRect> result;
+    std::vector<std::size_t> open;  // rects ending on the row above, by position in `result`
+    for (int row = 0; row < rows_; ++row) {
+      std::vector<std::size_t> ending;
+      for (int column = 0; column < columns_;) {
+        if (!marked(row, column)) {
+          ++column;
+          continue;
+        }
+        int start = column;
+        while (column < columns_ && marked(row, column)) ++column;
+        PixelRect run = clipped(
+            {surface_.x + start * tile, surface_.y + row * tile, (column - start) * tile, tile});
+        auto above = std::find_if(open.begin(), open.end(), [&](std::size_t index) {
+          return result[index].x == run.x && result[index].w == run.w;
+        });
+        if (above != open.end()) {
+          result[*above].h = run.y + run.h - result[*above].y;
+          ending.push_back(*above);
+        } else {
+          result.push_back(run);
+          ending.push_back(result.size() - 1);
+        }
+      }
+      open = std::move(ending);
+    }
+    return result;
+  }
+
+ private:
+  bool marked(int row, int column) const {
+    return marked_[static_cast<std::size_t>(row * columns_ + column)];
+  }
+  PixelRect clipped(const PixelRect& rect) const { return overlap(rect, surface_).value_or(rect); }
+
+  PixelRect surface_;
+  int columns_, rows_;
+  std::vector<bool> marked_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b) {
+  if (empty(a) || empty(b)) return std::nullopt;
+  int left = std::max(a.x, b.x), right = std::min(a.x + a.w, b.x + b.w);
+  int top = std::max(a.y, b.y), bottom = std::min(a.y + a.h, b.y + b.h);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return PixelRect{left, top, right - left, bottom - top};
+}
+
+PixelRect extentOf(const DrawCommand& command) {
+  if (const DrawFill* fill = std::get_if<DrawFill>(&command)) return fill->to;
+  if (const DrawPicture* picture = std::get_if<DrawPicture>(&command)) {
+    if (picture->rotation == 0) return grown(picture->to, 1);
+    // The box of the rect turned about its centre.
+    float radians = picture->rotation * std::numbers::pi_v<float> / 180;
+    float c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    float w = static_cast<float>(picture->to.w), h = static_cast<float>(picture->to.h);
+    float across = w * c + h * s, down = w * s + h * c;
+    float x = static_cast<float>(picture->to.x) + w / 2,
+          y = static_cast<float>(picture->to.y) + h / 2;
+    int left = static_cast<int>(std::floor(x - across / 2)) - 2;
+    int top = static_cast<int>(std::floor(y - down / 2)) - 2;
+    return {left, top, static_cast<int>(std::ceil(across)) + 5,
+            static_cast<int>(std::ceil(down)) + 5};
+  }
+  if (const DrawText* text = std::get_if<DrawText>(&command)) {
+    // Letters reach past their advance and their letter box by a fraction of their size.
+    float pad = static_cast<float>(text->pixels) / 3 + 2;
+    int left = static_cast<int>(std::floor(text->x - pad));
+    int top = static_cast<int>(std::floor(text->y - pad));
+    return {left, top, static_cast<int>(std::ceil(text->width + 2 * pad)) + 1,
+            static_cast<int>(std::ceil(text->height + 2 * pad)) + 1};
+  }
+  return {};
+}
+
+Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+                     PixelRect surface) {
+  std::vector<Entry> old = entriesOf(before, surface), now = entriesOf(after, surface);
+  std::unordered_multimap<std::size_t, std::size_t> unmatched;
+  unmatched.reserve(old.size());
+  for (std::size_t i = 0; i < old.size(); ++i) unmatched.emplace(old[i].hash, i);
+
+  TileGrid grid(surface);
+  std::vector<std::size_t> matchedOld, matchedNow;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    auto [first, last] = unmatched.equal_range(now[i].hash);
+    auto found = std::find_if(first, last,
+                              [&](const auto& item) { return old[item.second].sameAs(now[i]); });
+    if (found == last) {
+      grid.mark(now[i].extent);
+      continue;
+    }
+    matchedOld.push_back(found->second);
+    matchedNow.push_back(i);
+    unmatched.erase(found);
+  }
+  for (const auto& [hash, index] : unmatched) grid.mark(old[index].extent);
+  // A command drawn in another order among the others may now cover what covered it.
+  std::vector<bool> inOrder = longestIncreasing(matchedOld);
+  for (std::size_t k = 0; k < matchedNow.size(); ++k)
+    if (!inOrder[k]) grid.mark(now[matchedNow[k]].extent);
+
+  Damage damage;
+  if (grid.mostly())
+    damage.whole = true;
+  else
+    damage.rects = grid.rects();
+  return damage;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/draw_commands.h"
+
+namespace engine {
+
+// The pixels a command may touch: its rect, the box around it where it turns, the letter box of
+// a text with room for the overhang of its letters. Empty (w or h 0) for a clip.
+PixelRect extentOf(const DrawCommand& command);
+
+// Where `a` and `b` overlap, if they do.
+std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b);
+
+// What a frame has to draw again of the frame before it, found from the two frames' commands.
+struct Damage {
+  bool whole = false;            // everything
+  std::vector<PixelRect> rects;  // otherwise these rects, which may overlap
+
+  bool none() const { return !whole && rects.empty(); }
+};
+
+// A command of this frame that the frame before drew too, with the same clip and in the same
+// order relative to the other commands both frames draw, puts the same pixels there again. Every
+// other command's pixels, where it was and where it is, are damaged. Nearby rects are merged,
+// and damage over most of the surface is the whole surface.
+Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+                     PixelRect surface);
+
+}  // namespace engine

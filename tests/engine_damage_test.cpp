@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/damage.h"
+
+namespace {
+
+using engine::DrawClip;
+using engine::DrawCommand;
+using engine::DrawFill;
+using engine::DrawPicture;
+using engine::DrawText;
+using engine::PixelRect;
+
+const PixelRect surface{0, 0, 1920, 1080};
+
+DrawFill fill(PixelRect to, std::uint8_t red = 200) { return {to, {red, 10, 10, 255}}; }
+
+DrawPicture picture(const std::string& path, PixelRect to) {
+  DrawPicture command;
+  command.path = path;
+  command.to = to;
+  return command;
+}
+
+// Whether every pixel of `rect` is drawn again.
+bool covers(const engine::Damage& damage, PixelRect rect) {
+  if (damage.whole) return true;
+  for (int y = rect.y; y < rect.y + rect.h; ++y)
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      bool in = false;
+      for (const PixelRect& r : damage.rects)
+        in = in || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+      if (!in) return false;
+    }
+  return true;
+}
+
+double area(const engine::Damage& damage) {
+  double sum = 0;
+  for (const PixelRect& r : damage.rects) sum += double(r.w) * r.h;
+  return sum;
+}
+
+}  // namespace
+
+TEST(Damage, AFrameLikeTheLastDrawsNothing) {
+  std::vector<DrawCommand> frame{
+      fill(surface, 20), DrawClip{PixelRect{0, 0, 1920, 1080}},
+      picture("Art/Common/Board", {100, 100, 400, 300}),
+      DrawText{engine::Font::Sans, 40, "Next", 50, 60, false, {}, 80, 47}};
+  EXPECT_TRUE(engine::damageBetween(frame, frame, surface).none());
+}
+
+// Each change damages where the command was and where it is, and little else.
+TEST(Damage, EachChangeDamagesWhereItWasAndWhereItIs) {
+  const std::vector<DrawCommand> before{fill(surface, 20),
+                                        picture("Art/Ball/Ball", {100, 100, 200, 200}),
+                                        picture("Art/Common/Board", {1200, 300, 400, 300})};
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<DrawCommand>&)> change;
+    std::vector<PixelRect> damaged;
+  };
+  const Case cases[] = {
+      {"moved",
+       [](auto& frame) {
+         std::get<DrawPicture>(frame[1]).to = {400, 100, 200, 200};
+       },
+       {{100, 100, 200, 200}, {400, 100, 200, 200}}},
+      {"removed", [](auto& frame) { frame.erase(frame.begin() + 2); }, {{1200, 300, 400, 300}}},
+      {"added",
+       [](auto& frame) {
+         frame.push_back(fill({700, 700, 50, 50}));
+       },
+       {{700, 700, 50, 50}}},
+      {"tinted",
+       [](auto& frame) { std::get<DrawPicture>(frame[2]).tint.a = 128; },
+       {{1200, 300, 400, 300}}},
+      {"clipped away",
+       [](auto& frame) {
+         frame.insert(frame.begin() + 2, DrawClip{PixelRect{0, 0, 1300, 1080}});
+       },
+       {{1300, 300, 300, 300}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<DrawCommand> after = before;
+    c.change(after);
+    engine::Damage damage = engine::damageBetween(before, after, surface);
+    ASSERT_FALSE(damage.whole) << c.what;
+    double wanted = 0;
+    for (const PixelRect& rect : c.damaged) {
+      EXPECT_TRUE(covers(damage, rect)) << c.what;
+      wanted += double(rect.w + 128) * (rect.h + 128);
+    }
+    // Tiles of 32 pixels round the rects out, by less than two tiles on every side.
+    EXPECT_LE(area(damage), wanted) << c.what;
+  }
+}
+
+TEST(Damage, TwoCommandsThatSwapTheirOrderAreDrawnAgain) {
+  DrawPicture under = picture("Art/Ball/Ball", {100, 100, 200, 200});
+  DrawPicture over = picture("Art/Ball/Ice", {150, 150, 200, 200});
+  engine::Damage damage =
+      engine::damageBetween({fill(surface), under, over}, {fill(surface), over, under}, surface);
+  EXPECT_TRUE(covers(damage, {150, 150, 150, 150}));
+}
+
+TEST(Damage, AChangeOverMostOfTheSurfaceIsTheWholeSurface) {
+  engine::Damage damage = engine::damageBetween({fill(surface, 20)}, {fill(surface, 30)}, surface);
+  EXPECT_TRUE(damage.whole);
+  EXPECT_TRUE(damage.rects.empty());
+}
