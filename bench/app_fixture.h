@@ -11,8 +11,9 @@
 // The app in-process on the built scenes and assets, for measuring.
 class BenchApp {
  public:
-  explicit BenchApp(const std::string& scene)
-      : session_({data(), 1, "fill", 1}), world_(session_.world()), report_(world_, sink_) {
+  // `ads`: the offline ad network's answer to a load (fill, fail or silent).
+  explicit BenchApp(const std::string& scene, const std::string& ads = "fill")
+      : session_({data(), 1, ads, 1}), world_(session_.world()), report_(world_, sink_) {
     if (auto error = world_.replaceScene(scene)) throw std::runtime_error(*error);
   }
 
@@ -27,6 +28,7 @@ class BenchApp {
 
   engine::World& world() { return world_; }
   engine::SceneCatalog& catalog() { return session_.catalog(); }
+  const engine::ResourceStore& resources() { return session_.resources(); }
 
  private:
   Session session_;

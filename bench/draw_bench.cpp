@@ -1,0 +1,281 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "app_fixture.h"
+#include "backend/offscreen.h"
+#include "shell/scene_management.h"
+
+// Drawing a frame, 1920×1080 with SDL's software renderer, in the heaviest states of each scene.
+// Only the drawing is timed (manual time); the frame of logic before each drawn frame is not.
+// per_frame_ms is the drawing time of one frame.
+
+namespace {
+
+constexpr float frameSeconds = 1.0f / 60;
+// A visit of the loading scene lasts about 4 s; more than this many frames means it is stuck.
+constexpr int longestVisit = 1200;
+
+double timedDraw(backend::OffscreenCanvas& canvas, const engine::World& world) {
+  auto start = std::chrono::steady_clock::now();
+  canvas.draw(world);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportPerFrame(benchmark::State& state, double seconds, long frames) {
+  if (frames > 0) state.counters["per_frame_ms"] = 1000 * seconds / static_cast<double>(frames);
+}
+
+bool usable(benchmark::State& state, const backend::OffscreenCanvas& canvas) {
+  if (canvas.problem()) state.SkipWithError(canvas.problem()->c_str());
+  return !canvas.problem();
+}
+
+// Each iteration: `again` (not timed) brings the state back, then `frames` frames are run and
+// each is drawn. The canvas has drawn the state once before, so its pictures are rasterised.
+void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<void()>& again,
+                    int frames) {
+  backend::OffscreenCanvas canvas(app.resources());
+  if (!usable(state, canvas)) return;
+  canvas.draw(app.world());
+  double total = 0;
+  long drawn = 0;
+  for (auto _ : state) {
+    if (again) again();
+    double seconds = 0;
+    for (int i = 0; i < frames; ++i) {
+      app.world().frame(frameSeconds);
+      seconds += timedDraw(canvas, app.world());
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    drawn += frames;
+  }
+  reportPerFrame(state, total, drawn);
+}
+
+void measureScript(benchmark::State& state, const std::string& scene, const std::string& setUp,
+                   const std::string& again, int frames) {
+  BenchApp app(scene);
+  app.run(setUp);
+  measureDrawing(
+      state, app, again.empty() ? std::function<void()>() : [&] { app.run(again); }, frames);
+}
+
+// The first frames after the scene is loaded, all different while it fades in.
+void measureFadeIn(benchmark::State& state, const std::string& scene) {
+  BenchApp app(scene);
+  app.run("frames 60");
+  measureDrawing(
+      state, app, [&] { app.world().replaceScene(scene); }, 30);
+}
+
+// Starts a visit of the loading scene on its way to `lesson`.
+void visitLoadingScene(BenchApp& app, const std::string& lesson) {
+  SceneManagement::scenename = lesson;
+  app.run("load \"Loading Scene\"");
+}
+
+// Runs frames until `done`, `each` after every one; false if it never came.
+bool framesUntil(BenchApp& app, const std::function<bool()>& done,
+                 const std::function<void()>& each = {}) {
+  for (int i = 0; i < longestVisit; ++i) {
+    if (done()) return true;
+    app.world().frame(frameSeconds);
+    if (each) each();
+  }
+  return done();
+}
+
+// The first frame of `lesson` just after it replaced the loading scene, drawn by a canvas that has
+// not drawn the lesson's pictures yet: `afterLoading` draws every frame of the loading scene
+// first with the same canvas, as the window does; otherwise the canvas is fresh.
+void measureFirstLessonFrame(benchmark::State& state, const std::string& lesson,
+                             bool afterLoading) {
+  BenchApp app("Main Menu", "silent");
+  app.run("frames 60");
+  double total = 0;
+  long drawn = 0;
+  for (auto _ : state) {
+    backend::OffscreenCanvas canvas(app.resources());
+    if (!usable(state, canvas)) return;
+    visitLoadingScene(app, lesson);
+    auto arrived = [&] { return app.world().activeSceneName() == lesson; };
+    bool came = afterLoading ? framesUntil(app, arrived, [&] { canvas.draw(app.world()); })
+                             : framesUntil(app, arrived);
+    if (!came) {
+      state.SkipWithError("the lesson never replaced the loading scene");
+      return;
+    }
+    double seconds = timedDraw(canvas, app.world());
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++drawn;
+  }
+  reportPerFrame(state, total, drawn);
+}
+
+// Each lesson in the free mode with its worked solution typed out in full.
+const std::string syringeSolved =
+    "frames 2\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
+    "slide \"Slider\" 3\ntap \"Get Final\"\nframes 600";
+const std::string ballSolved =
+    "frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\ntap \"Candle\"\n"
+    "frames 200\ntap \"Get Final\"\nframes 600";
+const std::string balloonSolved =
+    "frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
+    "slide \"Thermo Slider\" 5\nframes 1\ntap \"Get Final\"\nframes 600";
+// Boiling on high at 120 ºC with full steam.
+const std::string cookerSolved =
+    "frames 1\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\ntap \"Switcher\"\n"
+    "frames 40\ntap \"Switcher\"\nframes 40\ntap \"Switcher\"\nframes 900\ntap \"Get Final\"\n"
+    "frames 400";
+const std::string canSolved =
+    "frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\ntap \"Trigger\"\n"
+    "frames 80\ntap \"Get Final\"\nframes 400";
+
+}  // namespace
+
+static void DrawMainMenuFadeIn(benchmark::State& state) { measureFadeIn(state, "Main Menu"); }
+BENCHMARK(DrawMainMenuFadeIn)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void DrawMainMenuIdle(benchmark::State& state) {
+  measureScript(state, "Main Menu", "frames 120", "", 60);
+}
+BENCHMARK(DrawMainMenuIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void DrawSelectScientistFadeIn(benchmark::State& state) {
+  measureFadeIn(state, "Select Scientist");
+}
+BENCHMARK(DrawSelectScientistFadeIn)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first page typing, a character a frame, from the load of the scene.
+static void DrawLessonTyping(benchmark::State& state, const char* lesson) {
+  BenchApp app(lesson);
+  measureDrawing(
+      state, app, [&] { app.world().replaceScene(lesson); }, 120);
+}
+BENCHMARK_CAPTURE(DrawLessonTyping, Syringe, "Syringe Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonTyping, Ball, "Ball Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonTyping, AirBalloon, "Air Balloon Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonTyping, PressureCooker, "Pressure Cooker Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonTyping, SprayCan, "Spray Paint Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The solution written and the effects running: particles, steam.
+static void DrawLessonSolved(benchmark::State& state, const char* lesson,
+                             const std::string* setUp) {
+  measureScript(state, lesson, *setUp, "", 60);
+}
+BENCHMARK_CAPTURE(DrawLessonSolved, Syringe, "Syringe Selected", &syringeSolved)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonSolved, Ball, "Ball Selected", &ballSolved)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonSolved, AirBalloon, "Air Balloon Selected", &balloonSolved)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonSolved, PressureCooker, "Pressure Cooker Selected", &cookerSolved)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonSolved, SprayCan, "Spray Paint Selected", &canSolved)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The candle heating the ball, which grows; the solved ball has stopped heating.
+static void DrawBallHeating(benchmark::State& state) {
+  measureScript(state, "Ball Selected",
+                "frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
+                "tap \"Candle\"\nframes 120",
+                "", 60);
+}
+BENCHMARK(DrawBallHeating)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The can spraying with its trigger held, refilled between iterations.
+static void DrawSprayCanSpraying(benchmark::State& state) {
+  measureScript(state, "Spray Paint Selected",
+                "frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
+                "tap \"Trigger\"\nframes 20",
+                "tap \"Reset Button\"\nframes 1\ntap \"Set Initial\"\nframes 60\ntap \"Trigger\"\n"
+                "frames 20",
+                60);
+}
+BENCHMARK(DrawSprayCanSpraying)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The options panel open over the solved syringe lesson, the whole screen dimmed behind it.
+static void DrawOptionsOverLesson(benchmark::State& state) {
+  measureScript(state, "Syringe Selected", syringeSolved + "\ntap \"Settings Button\"\nframes 30",
+                "", 60);
+}
+BENCHMARK(DrawOptionsOverLesson)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The loading scene with the advertisement card over it, a second after the card came.
+static void DrawLoadingSceneWithAdCard(benchmark::State& state) {
+  BenchApp app("Main Menu", "fill");
+  app.run("frames 60");
+  bool shown = true;
+  auto showCard = [&] {
+    if (app.world().overlay()) app.run("ad close\nframes 1");
+    visitLoadingScene(app, "Syringe Selected");
+    shown = framesUntil(app, [&] { return app.world().overlay() != nullptr; });
+  };
+  showCard();
+  if (!shown) {
+    state.SkipWithError("the card never showed");
+    return;
+  }
+  measureDrawing(state, app, showCard, 60);
+}
+BENCHMARK(DrawLoadingSceneWithAdCard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void DrawLessonFirstFrame(benchmark::State& state, const char* lesson, bool afterLoading) {
+  measureFirstLessonFrame(state, lesson, afterLoading);
+}
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, SyringeFreshCanvas, "Syringe Selected", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, BallFreshCanvas, "Ball Selected", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, AirBalloonFreshCanvas, "Air Balloon Selected", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, PressureCookerFreshCanvas, "Pressure Cooker Selected",
+                  false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, SprayCanFreshCanvas, "Spray Paint Selected", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, SyringeAfterLoadingScene, "Syringe Selected", true)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, BallAfterLoadingScene, "Ball Selected", true)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, AirBalloonAfterLoadingScene, "Air Balloon Selected", true)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, PressureCookerAfterLoadingScene, "Pressure Cooker Selected",
+                  true)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawLessonFirstFrame, SprayCanAfterLoadingScene, "Spray Paint Selected", true)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
