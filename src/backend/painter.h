@@ -27,6 +27,9 @@ class Painter {
   // `pressed` is the control that the pointer holds down, or null.
   void draw(const engine::World& world, const engine::Object* pressed);
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
+  // Its pictures and its fonts, for preparing pictures ahead of the frames that draw them.
+  Pictures& pictures() { return pictures_; }
+  engine::FontMetrics& metrics() { return text_; }
 
   // The two halves of draw: the frame's commands for the renderer's output size, which stay
   // valid until the next compose; and carrying them out, all of them or only what falls in

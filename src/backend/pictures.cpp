@@ -1,84 +1,107 @@
 #include "backend/pictures.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-
-#include "engine/svg_text.h"
+#include <thread>
+#include <variant>
+#include <vector>
 
 namespace backend {
 namespace {
 
 constexpr std::uint64_t keptFrames = 180;
-
-SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height) {
-  std::string sized = engine::resizedSvg(svg, width, height);
-  SDL_RWops* source = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-  if (!source) return nullptr;
-  SDL_Surface* surface = IMG_LoadSVG_RW(source);
-  SDL_RWclose(source);
-  return surface;
-}
-
-// The flat grey of a disabled control: colours move to grey by their lightness, so that the
-// dark outline stays and the fill and its highlight become one flat grey.
-void flatten(SDL_Surface& surface) {
-  constexpr float grey[3] = {0xA7, 0xAF, 0xBC};
-  SDL_LockSurface(&surface);
-  for (int y = 0; y < surface.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
-                                                 y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x) {
-      std::uint8_t r, g, b, a;
-      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
-      float lightness = (0.299f * r + 0.587f * g + 0.114f * b) / 255;
-      float t = std::clamp((lightness - 0.2f) / 0.3f, 0.0f, 1.0f);
-      auto mix = [&](std::uint8_t from, float to) {
-        return static_cast<std::uint8_t>(from + (to - from) * t + 0.5f);
-      };
-      row[x] = SDL_MapRGBA(surface.format, mix(r, grey[0]), mix(g, grey[1]), mix(b, grey[2]), a);
-    }
-  }
-  SDL_UnlockSurface(&surface);
-}
-
-bool allOpaque(SDL_Surface& surface) {
-  SDL_LockSurface(&surface);
-  bool opaque = true;
-  for (int y = 0; y < surface.h && opaque; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
-                                                 y * surface.pitch);
-    for (int x = 0; x < surface.w && opaque; ++x) {
-      std::uint8_t r, g, b, a;
-      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
-      opaque = a == 255;
-    }
-  }
-  SDL_UnlockSurface(&surface);
-  return opaque;
-}
+// A prepared picture is kept unused for longer: the scene it was prepared for may come only
+// after the loading scene's wait of a few seconds.
+constexpr std::uint64_t preparedFrames = 600;
+constexpr unsigned mostThreads = 8;
 
 }  // namespace
 
-Pictures::Pictures(SDL_Renderer* renderer, const engine::ResourceStore& resources)
-    : renderer_(renderer), resources_(resources) {}
+PictureRequest PictureRequest::of(const engine::DrawPicture& picture) {
+  return {picture.path,   picture.svg,  picture.to.w, picture.to.h,
+          picture.border, picture.unit, picture.look};
+}
+
+Pictures::Pictures(SDL_Renderer* renderer, const engine::ResourceStore& resources, unsigned threads)
+    : renderer_(renderer),
+      resources_(resources),
+      threads_(threads ? threads
+                       : std::clamp(std::thread::hardware_concurrency(), 1u, mostThreads)) {}
 
 Pictures::~Pictures() {
+  workers_.reset();
   for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.raster.texture);
 }
 
-const std::string* Pictures::svgText(const std::string& path, const std::filesystem::path& file) {
+PictureWorkers& Pictures::workers() {
+  if (!workers_) workers_ = std::make_unique<PictureWorkers>(threads_);
+  return *workers_;
+}
+
+std::shared_ptr<const std::string> Pictures::svgText(const std::string& path,
+                                                     const std::filesystem::path& file) {
   auto found = svgFiles_.find(path);
   if (found == svgFiles_.end()) {
     std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto text = std::make_shared<const std::string>((std::istreambuf_iterator<char>(in)),
+                                                    std::istreambuf_iterator<char>());
     found = svgFiles_.emplace(path, std::move(text)).first;
   }
-  return &found->second;
+  return found->second;
+}
+
+// The cache key of a request; nothing where it draws nothing.
+std::optional<std::string> Pictures::keyOf(const PictureRequest& request) const {
+  int width = request.width, height = request.height;
+  bool disabled = request.look == engine::Look::Disabled;
+  if (!request.svg.empty()) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return "drawing " + std::to_string(width) + "x" + std::to_string(height) + " " + request.svg;
+  }
+  if (request.border > 0) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return "sliced " + request.path + (disabled ? " disabled " : " ") + std::to_string(width) +
+           "x" + std::to_string(height) + " " + std::to_string(request.border) + " " +
+           std::to_string(request.unit);
+  }
+  auto file = resources_.spriteFile(request.path);
+  if (!file) return std::nullopt;
+  std::string key = "sprite " + request.path + (disabled ? " disabled" : "");
+  if (file->extension() != ".svg") return key;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return key + " " + std::to_string(width) + "x" + std::to_string(height);
+}
+
+// What it takes to make the request's pixels; nothing where they cannot be made.
+std::optional<PictureRecipe> Pictures::recipeOf(const PictureRequest& request) {
+  PictureRecipe recipe;
+  recipe.width = request.width;
+  recipe.height = request.height;
+  recipe.look = request.look;
+  if (!request.svg.empty()) {
+    recipe.kind = PictureRecipe::Kind::Drawn;
+    recipe.svg = std::make_shared<const std::string>(request.svg);
+    return recipe;
+  }
+  auto file = resources_.spriteFile(request.path);
+  if (!file) return std::nullopt;
+  recipe.file = *file;
+  if (request.border > 0) {
+    auto natural = engine::pictureSize(*file);
+    if (!natural) return std::nullopt;
+    recipe.kind = PictureRecipe::Kind::Sliced;
+    recipe.pieceWidth = std::max(1, static_cast<int>(std::lround(natural->first * request.unit)));
+    recipe.pieceHeight = std::max(1, static_cast<int>(std::lround(natural->second * request.unit)));
+    recipe.border = request.border;
+    recipe.unit = request.unit;
+  }
+  if (unreadable_.contains(request.path)) return std::nullopt;
+  recipe.svgFile = file->extension() == ".svg";
+  if (recipe.svgFile) recipe.svg = svgText(request.path, *file);
+  return recipe;
 }
 
 const Raster* Pictures::cached(const std::string& key) {
@@ -88,101 +111,135 @@ const Raster* Pictures::cached(const std::string& key) {
   return &found->second.raster;
 }
 
-// The picture as a surface: an SVG at the size asked for, a PNG at its own.
-SDL_Surface* Pictures::rasterise(const std::string& path, int width, int height) {
-  auto file = resources_.spriteFile(path);
-  if (!file || unreadable_.contains(path)) return nullptr;
-  bool svg = file->extension() == ".svg";
-  if (svg && (width <= 0 || height <= 0)) return nullptr;
-  SDL_Surface* surface =
-      svg ? rasteriseSvg(*svgText(path, *file), width, height) : IMG_Load(file->c_str());
-  if (!surface) {
-    std::cerr << "gaslaws: cannot draw the picture " << file->string() << ": " << IMG_GetError()
-              << "\n";
-    unreadable_[path] = true;
-  }
-  return surface;
+const Raster* Pictures::raster(const PictureRequest& request) {
+  auto key = keyOf(request);
+  if (!key) return nullptr;
+  if (const Raster* found = cached(*key)) return found;
+  if (const Raster* found = claim(*key)) return found;
+  auto recipe = recipeOf(request);
+  return recipe ? remember(*key, make(*recipe), request.path, 0) : nullptr;
 }
 
 const Raster* Pictures::sprite(const std::string& path, int width, int height, engine::Look look) {
-  auto file = resources_.spriteFile(path);
-  if (!file) return nullptr;
-  std::string key = "sprite " + path + (look == engine::Look::Disabled ? " disabled" : "");
-  if (file->extension() == ".svg")
-    key += " " + std::to_string(width) + "x" + std::to_string(height);
-  if (const Raster* found = cached(key)) return found;
-  SDL_Surface* surface = rasterise(path, width, height);
-  return surface ? remember(key, surface, look) : nullptr;
+  return raster({path, "", width, height, 0, 0, look});
 }
 
 const Raster* Pictures::sliced(const std::string& path, int width, int height, float border,
                                float unit, engine::Look look) {
-  if (width <= 0 || height <= 0) return nullptr;
-  std::string key = "sliced " + path + (look == engine::Look::Disabled ? " disabled " : " ") +
-                    std::to_string(width) + "x" + std::to_string(height) + " " +
-                    std::to_string(border) + " " + std::to_string(unit);
-  if (const Raster* found = cached(key)) return found;
-  auto file = resources_.spriteFile(path);
-  auto natural = file ? engine::pictureSize(*file) : std::nullopt;
-  if (!natural) return nullptr;
-  int pieceWidth = std::max(1, static_cast<int>(std::lround(natural->first * unit)));
-  int pieceHeight = std::max(1, static_cast<int>(std::lround(natural->second * unit)));
-  SDL_Surface* source = rasterise(path, pieceWidth, pieceHeight);
-  if (!source) return nullptr;
-  SDL_Surface* whole =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!whole) {
-    SDL_FreeSurface(source);
-    return nullptr;
-  }
-  // Made once at the size it is drawn, so that every frame draws it without stretching.
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  int edge = static_cast<int>(std::lround(border * unit));
-  edge = std::min({edge, source->w / 2, source->h / 2, width / 2, height / 2});
-  int fromX[4] = {0, edge, source->w - edge, source->w};
-  int fromY[4] = {0, edge, source->h - edge, source->h};
-  int toX[4] = {0, edge, width - edge, width};
-  int toY[4] = {0, edge, height - edge, height};
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      SDL_Rect from{fromX[column], fromY[row], fromX[column + 1] - fromX[column],
-                    fromY[row + 1] - fromY[row]};
-      SDL_Rect to{toX[column], toY[row], toX[column + 1] - toX[column], toY[row + 1] - toY[row]};
-      if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-        SDL_BlitScaled(source, &from, whole, &to);
-    }
-  }
-  SDL_FreeSurface(source);
-  return remember(key, whole, look);
+  return raster({path, "", width, height, border, unit, look});
 }
 
 const Raster* Pictures::drawing(const std::string& svg, int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
-  std::string key = "drawing " + std::to_string(width) + "x" + std::to_string(height) + " " + svg;
-  if (const Raster* found = cached(key)) return found;
-  SDL_Surface* surface = rasteriseSvg(svg, width, height);
-  if (!surface) return nullptr;
-  return remember(key, surface, engine::Look::Plain);
+  return raster({"", svg, width, height, 0, 0, engine::Look::Plain});
 }
 
-const Raster* Pictures::remember(const std::string& key, SDL_Surface* surface, engine::Look look) {
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(surface);
-  if (!pixels) return nullptr;
-  if (look == engine::Look::Disabled) flatten(*pixels);
-  Raster raster{SDL_CreateTextureFromSurface(renderer_, pixels), pixels->w, pixels->h,
-                allOpaque(*pixels)};
-  SDL_FreeSurface(pixels);
+const Raster* Pictures::claim(const std::string& key) {
+  if (auto found = pending_.find(key); found != pending_.end()) {
+    // Not begun yet: made here at once rather than after the pictures queued before it.
+    if (auto recipe = workers_->withdraw(key)) {
+      std::string path = std::move(found->second);
+      pending_.erase(found);
+      return remember(key, make(*recipe), path, 0);
+    }
+    while (pending_.contains(key)) collect(workers_->awaitSome());
+  }
+  auto found = ready_.find(key);
+  if (found == ready_.end()) return nullptr;
+  Ready ready = std::move(found->second);
+  ready_.erase(found);
+  return remember(key, std::move(ready.picture), ready.path, 0);
+}
+
+void Pictures::collect(std::vector<PictureWorkers::Finished> finished) {
+  for (PictureWorkers::Finished& each : finished) {
+    auto found = pending_.find(each.key);
+    if (found == pending_.end()) continue;
+    ready_.insert_or_assign(each.key, Ready{std::move(each.picture), std::move(found->second)});
+    pending_.erase(found);
+  }
+}
+
+const Raster* Pictures::remember(const std::string& key, MadePicture made, const std::string& path,
+                                 std::uint64_t keepUntil) {
+  if (!made.surface) {
+    if (!made.error.empty() && !unreadable_.contains(path)) {
+      std::cerr << "gaslaws: " << made.error << "\n";
+      unreadable_[path] = true;
+    }
+    return nullptr;
+  }
+  SDL_Surface& pixels = *made.surface;
+  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels), pixels.w, pixels.h, made.opaque};
   if (!raster.texture) return nullptr;
-  return &textures_.insert_or_assign(key, Entry{raster, frame_}).first->second.raster;
+  return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil}).first->second.raster;
+}
+
+void Pictures::prepare(std::span<const engine::DrawCommand> commands) {
+  std::vector<std::pair<std::string, PictureRecipe>> orders;
+  for (const engine::DrawCommand& command : commands) {
+    const auto* picture = std::get_if<engine::DrawPicture>(&command);
+    if (!picture) continue;
+    PictureRequest request = PictureRequest::of(*picture);
+    auto key = keyOf(request);
+    if (!key || pending_.contains(*key) || ready_.contains(*key)) continue;
+    if (auto found = textures_.find(*key); found != textures_.end()) {
+      found->second.keepUntil = std::max(found->second.keepUntil, frame_ + preparedFrames);
+      continue;
+    }
+    auto recipe = recipeOf(request);
+    if (!recipe) continue;
+    pending_.emplace(*key, request.path);
+    orders.emplace_back(std::move(*key), std::move(*recipe));
+  }
+  // The largest first: a backdrop over the whole screen takes as long as the rest together, so
+  // it must not start last.
+  std::stable_sort(orders.begin(), orders.end(), [](const auto& a, const auto& b) {
+    return std::int64_t{a.second.width} * a.second.height >
+           std::int64_t{b.second.width} * b.second.height;
+  });
+  for (auto& [key, recipe] : orders) workers().add(std::move(key), std::move(recipe));
+}
+
+void Pictures::prepareNow(std::span<const engine::DrawCommand> commands) {
+  prepare(commands);
+  // Textures are made while the workers go on with the rest.
+  while (!pending_.empty()) {
+    collect(workers_->awaitSome());
+    while (!ready_.empty()) makeFirstReady();
+  }
+  while (!ready_.empty()) makeFirstReady();
+}
+
+std::size_t Pictures::takeReady(std::chrono::microseconds budget) {
+  if (workers_) collect(workers_->take());
+  auto start = std::chrono::steady_clock::now();
+  while (!ready_.empty()) {
+    makeFirstReady();
+    if (std::chrono::steady_clock::now() - start >= budget) break;
+  }
+  return pending_.size() + ready_.size();
+}
+
+void Pictures::makeFirstReady() {
+  auto first = ready_.begin();
+  std::string key = first->first;
+  Ready ready = std::move(first->second);
+  ready_.erase(first);
+  remember(key, std::move(ready.picture), ready.path, frame_ + preparedFrames);
+}
+
+bool Pictures::holds(const PictureRequest& request) const {
+  auto key = keyOf(request);
+  return key && textures_.contains(*key);
 }
 
 void Pictures::endFrame() {
   ++frame_;
   if (frame_ % 60 != 0) return;
   std::erase_if(textures_, [&](auto& item) {
-    if (frame_ - item.second.lastUsed <= keptFrames) return false;
-    SDL_DestroyTexture(item.second.raster.texture);
+    const Entry& entry = item.second;
+    if (frame_ - entry.lastUsed <= keptFrames || frame_ <= entry.keepUntil) return false;
+    SDL_DestroyTexture(entry.raster.texture);
     return true;
   });
 }

@@ -83,6 +83,10 @@ std::optional<std::string> Window::show(const WindowOptions& options) {
   drawsOnSurface_ =
       SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   painter_ = std::make_unique<Painter>(renderer_, resources_);
+  preparer_ = std::make_unique<Preparer>(painter_->pictures(), painter_->metrics());
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  preparer_->atStart(world_, width, height);
   pointer_ = std::make_unique<engine::Pointer>(world_);
   return std::nullopt;
 }
@@ -109,6 +113,7 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   pointer_.reset();
+  preparer_.reset();
   painter_.reset();
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -212,6 +217,7 @@ bool Window::step(float seconds) {
   draw();
   drawMilliseconds_ = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
                       static_cast<double>(SDL_GetPerformanceFrequency());
+  preparer_->eachFrame(world_, pixels, pixelsHigh);
   if (soundWanted_ && presentedFrames_ > 0) {
     soundWanted_ = false;
     openSound();

@@ -11,6 +11,7 @@
 
 #include "backend/backend.h"
 #include "backend/painter.h"
+#include "backend/preparer.h"
 #include "backend/sound_output.h"
 #include "engine/pointer.h"
 
@@ -70,6 +71,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<Preparer> preparer_;  // holds on to the painter's pictures and fonts
   std::unique_ptr<engine::Pointer> pointer_;
   std::unique_ptr<SoundOutput> sound_;
   bool audioOpen_ = false;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -48,6 +49,7 @@ class World final : public platform::World, private AudioSink {
   bool sceneExists(std::string_view name) const override;
   void loadScene(std::string_view name) override;
   void loadSceneAsync(std::string_view name) override;
+  void prepareScene(std::string_view name) override { preparation_ = std::string(name); }
   float time() const override { return clock_; }
   // The same clock, undrifted and without the float's loss of precision over long runs.
   double elapsed() const { return elapsed_; }
@@ -91,7 +93,10 @@ class World final : public platform::World, private AudioSink {
   bool quitRequested() const { return quitRequested_; }
   const std::string& pendingLoad() const;
   const platform::Registry& registry() const { return registry_; }
+  SceneCatalog& catalog() { return catalog_; }
   ResourceStore& resources() { return resources_; }
+  // The scene last named by prepareScene, once: for the backend, which asks every frame.
+  std::optional<std::string> takeScenePreparation() { return std::exchange(preparation_, {}); }
   std::size_t taskCount() const { return scheduler_.size(); }
   bool hasTasks(const platform::Component& owner) const { return scheduler_.owns(owner); }
   // Every live task belongs to a component of an object that is active and not destroyed.
@@ -145,6 +150,7 @@ class World final : public platform::World, private AudioSink {
   std::string loadRequest_;   // asked for this frame; replaces at its end
   std::string asyncRequest_;  // completes at the end of a later frame
   std::uint64_t asyncFrame_ = 0;
+  std::optional<std::string> preparation_;
   bool inFrame_ = false;
   bool destroyedPending_ = false;
   bool quitRequested_ = false;

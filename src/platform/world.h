@@ -29,6 +29,9 @@ class World {
   virtual void loadScene(std::string_view name) = 0;
   // Replaces the scene once its load has completed, a frame or more later.
   virtual void loadSceneAsync(std::string_view name) = 0;
+  // The scene that will probably be shown next: a backend may prepare its pictures. Changes
+  // nothing that the app sees.
+  virtual void prepareScene(std::string_view name) = 0;
 
   virtual float time() const = 0;  // seconds of the frame clock since the app started
   virtual int randomRange(int minInclusive, int maxInclusive) = 0;

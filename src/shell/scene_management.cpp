@@ -57,6 +57,10 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
 void SceneManagement::sceneStart() {
   world().ads().initialize(app_id);
   if (world().activeSceneName() != loadingScene) return;
+  // What sceneAfterLoading will open, worked out without its log lines.
+  bool opensPending =
+      !scenename.empty() && scenename != loadingScene && world().sceneExists(scenename);
+  world().prepareScene(opensPending ? scenename : mainMenu);
   startTask(LoadSelectecScene());
   RequestInterstitialAd();
 }

@@ -1,0 +1,121 @@
+#include "backend/picture_recipe.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/svg_text.h"
+
+namespace backend {
+namespace {
+
+SurfacePointer rasteriseSvg(const std::string& svg, int width, int height) {
+  std::string sized = engine::resizedSvg(svg, width, height);
+  SDL_RWops* source = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+  if (!source) return nullptr;
+  SurfacePointer surface(IMG_LoadSVG_RW(source));
+  SDL_RWclose(source);
+  return surface;
+}
+
+// The picture file as a surface: an SVG at the size asked for, a PNG at its own.
+SurfacePointer rasteriseFile(const PictureRecipe& recipe, int width, int height,
+                             std::string& error) {
+  SurfacePointer surface(recipe.svgFile ? rasteriseSvg(*recipe.svg, width, height).release()
+                                        : IMG_Load(recipe.file.c_str()));
+  if (!surface) error = "cannot draw the picture " + recipe.file.string() + ": " + IMG_GetError();
+  return surface;
+}
+
+// Made once at the size it is drawn, so that every frame draws it without stretching.
+SurfacePointer slice(SDL_Surface& source, const PictureRecipe& recipe) {
+  int width = recipe.width, height = recipe.height;
+  SurfacePointer whole(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!whole) return nullptr;
+  SDL_SetSurfaceBlendMode(&source, SDL_BLENDMODE_NONE);
+  int edge = static_cast<int>(std::lround(recipe.border * recipe.unit));
+  edge = std::min({edge, source.w / 2, source.h / 2, width / 2, height / 2});
+  int fromX[4] = {0, edge, source.w - edge, source.w};
+  int fromY[4] = {0, edge, source.h - edge, source.h};
+  int toX[4] = {0, edge, width - edge, width};
+  int toY[4] = {0, edge, height - edge, height};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      SDL_Rect from{fromX[column], fromY[row], fromX[column + 1] - fromX[column],
+                    fromY[row + 1] - fromY[row]};
+      SDL_Rect to{toX[column], toY[row], toX[column + 1] - toX[column], toY[row + 1] - toY[row]};
+      if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
+        SDL_BlitScaled(&source, &from, whole.get(), &to);
+    }
+  }
+  return whole;
+}
+
+// The flat grey of a disabled control: colours move to grey by their lightness, so that the
+// dark outline stays and the fill and its highlight become one flat grey.
+void flatten(SDL_Surface& surface) {
+  constexpr float grey[3] = {0xA7, 0xAF, 0xBC};
+  SDL_LockSurface(&surface);
+  for (int y = 0; y < surface.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                 y * surface.pitch);
+    for (int x = 0; x < surface.w; ++x) {
+      std::uint8_t r, g, b, a;
+      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
+      float lightness = (0.299f * r + 0.587f * g + 0.114f * b) / 255;
+      float t = std::clamp((lightness - 0.2f) / 0.3f, 0.0f, 1.0f);
+      auto mix = [&](std::uint8_t from, float to) {
+        return static_cast<std::uint8_t>(from + (to - from) * t + 0.5f);
+      };
+      row[x] = SDL_MapRGBA(surface.format, mix(r, grey[0]), mix(g, grey[1]), mix(b, grey[2]), a);
+    }
+  }
+  SDL_UnlockSurface(&surface);
+}
+
+bool allOpaque(SDL_Surface& surface) {
+  SDL_LockSurface(&surface);
+  bool opaque = true;
+  for (int y = 0; y < surface.h && opaque; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                 y * surface.pitch);
+    for (int x = 0; x < surface.w && opaque; ++x) {
+      std::uint8_t r, g, b, a;
+      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
+      opaque = a == 255;
+    }
+  }
+  SDL_UnlockSurface(&surface);
+  return opaque;
+}
+
+SurfacePointer rasterise(const PictureRecipe& recipe, std::string& error) {
+  switch (recipe.kind) {
+    case PictureRecipe::Kind::Whole:
+      return rasteriseFile(recipe, recipe.width, recipe.height, error);
+    case PictureRecipe::Kind::Sliced: {
+      SurfacePointer source = rasteriseFile(recipe, recipe.pieceWidth, recipe.pieceHeight, error);
+      return source ? slice(*source, recipe) : nullptr;
+    }
+    case PictureRecipe::Kind::Drawn: return rasteriseSvg(*recipe.svg, recipe.width, recipe.height);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MadePicture make(const PictureRecipe& recipe) {
+  MadePicture made;
+  SurfacePointer surface = rasterise(recipe, made.error);
+  if (!surface) return made;
+  made.surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!made.surface) return made;
+  if (recipe.look == engine::Look::Disabled) flatten(*made.surface);
+  made.opaque = allOpaque(*made.surface);
+  return made;
+}
+
+}  // namespace backend
