@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -23,6 +24,13 @@ double timedDraw(backend::OffscreenCanvas& canvas, const engine::World& world) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// As the window draws: only what changed since the frame before.
+double timedChanges(backend::OffscreenCanvas& canvas, const engine::World& world) {
+  auto start = std::chrono::steady_clock::now();
+  canvas.drawChanges(world);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void reportPerFrame(benchmark::State& state, double seconds, long frames) {
   if (frames > 0) state.counters["per_frame_ms"] = 1000 * seconds / static_cast<double>(frames);
 }
@@ -33,26 +41,47 @@ bool usable(benchmark::State& state, const backend::OffscreenCanvas& canvas) {
 }
 
 // Each iteration: `again` (not timed) brings the state back, then `frames` frames are run and
-// each is drawn. The canvas has drawn the state once before, so its pictures are rasterised.
+// each is drawn, whole (per_frame_ms, the longest in max_frame_ms) and as the window draws it,
+// only what changed (window_frame_ms, window_max_ms). One untimed pass first rasterises every
+// picture the frames show, as the window's preparation does before they are shown.
 void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<void()>& again,
                     int frames) {
-  backend::OffscreenCanvas canvas(app.resources());
+  backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
   if (!usable(state, canvas)) return;
   canvas.draw(app.world());
-  double total = 0;
+  window.drawChanges(app.world());
+  if (again) {
+    again();
+    for (int i = 0; i < frames; ++i) {
+      app.world().frame(frameSeconds);
+      canvas.draw(app.world());
+      window.draw(app.world());
+    }
+  }
+  double total = 0, changes = 0, longest = 0, longestChange = 0;
   long drawn = 0;
   for (auto _ : state) {
     if (again) again();
     double seconds = 0;
     for (int i = 0; i < frames; ++i) {
       app.world().frame(frameSeconds);
-      seconds += timedDraw(canvas, app.world());
+      double whole = timedDraw(canvas, app.world());
+      double changed = timedChanges(window, app.world());
+      seconds += whole;
+      changes += changed;
+      longest = std::max(longest, whole);
+      longestChange = std::max(longestChange, changed);
     }
     state.SetIterationTime(seconds);
     total += seconds;
     drawn += frames;
   }
   reportPerFrame(state, total, drawn);
+  if (drawn > 0) {
+    state.counters["max_frame_ms"] = 1000 * longest;
+    state.counters["window_frame_ms"] = 1000 * changes / static_cast<double>(drawn);
+    state.counters["window_max_ms"] = 1000 * longestChange;
+  }
 }
 
 void measureScript(benchmark::State& state, const std::string& scene, const std::string& setUp,

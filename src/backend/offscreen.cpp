@@ -19,6 +19,7 @@ OffscreenCanvas::OffscreenCanvas(const engine::ResourceStore& resources, int wid
     return;
   }
   painter_ = std::make_unique<Painter>(renderer_, resources);
+  painter_->drawOn(surface_);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

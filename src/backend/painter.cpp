@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "backend/surface_blend.h"
+
 namespace backend {
 namespace {
 
@@ -68,6 +70,18 @@ void Painter::endFrame() {
 }
 
 void Painter::execute(const engine::DrawFill& fill) {
+  if (surface_ && fill.color.a > 0 && fill.color.a < 255) {
+    SDL_Rect to = rectOf(fill.to);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_RenderIsClipEnabled(renderer_) || SDL_IntersectRect(&to, &clip, &to)) {
+      // What the renderer has queued goes on the surface first.
+      SDL_RenderFlush(renderer_);
+      if (blendFill(*surface_, to, fill.color)) return;
+    } else {
+      return;
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, fill.color.r, fill.color.g, fill.color.b, fill.color.a);
   SDL_SetRenderDrawBlendMode(renderer_,
                              fill.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -109,6 +123,17 @@ void Painter::execute(const engine::DrawPicture& picture) {
   const Raster* drawn = raster(picture);
   if (!drawn) return;
   const engine::Color& tint = picture.tint;
+  if (drawn->colour && picture.rotation == 0) {
+    // A picture of one colour, tinted as a copy would tint it, is a fill.
+    auto times = [](std::uint8_t a, std::uint8_t b) {
+      return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255);
+    };
+    const engine::Color& colour = *drawn->colour;
+    execute(engine::DrawFill{picture.to,
+                             {times(colour.r, tint.r), times(colour.g, tint.g),
+                              times(colour.b, tint.b), times(colour.a, tint.a)}});
+    return;
+  }
   SDL_SetTextureColorMod(drawn->texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(drawn->texture, tint.a);
   bool blend = !drawn->opaque || tint.a < 255;

@@ -27,6 +27,10 @@ class Painter {
   // `pressed` is the control that the pointer holds down, or null.
   void draw(const engine::World& world, const engine::Object* pressed);
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
+  // The surface that a software renderer draws on, whose translucent fills (fades, dims) the
+  // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
+  // Null for any other renderer, or while a texture is the target.
+  void drawOn(SDL_Surface* surface) { surface_ = surface; }
   // Its pictures and its fonts, for preparing pictures ahead of the frames that draw them.
   Pictures& pictures() { return pictures_; }
   engine::FontMetrics& metrics() { return text_; }
@@ -65,6 +69,7 @@ class Painter {
     const Raster* raster = nullptr;
   };
   RecentDrawing lastDrawing_;
+  SDL_Surface* surface_ = nullptr;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
   std::vector<engine::DrawCommand> shown_;  // what the target shows, painted by paintChanges

@@ -92,6 +92,25 @@ bool allOpaque(SDL_Surface& surface) {
   return opaque;
 }
 
+// The one colour of a picture whose pixels are all alike, such as a fade or a dim.
+std::optional<engine::Color> oneColour(SDL_Surface& surface) {
+  if (surface.w <= 0 || surface.h <= 0) return std::nullopt;
+  SDL_LockSurface(&surface);
+  const std::uint32_t first = *static_cast<const std::uint32_t*>(surface.pixels);
+  bool alike = true;
+  for (int y = 0; y < surface.h && alike; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                 y * surface.pitch);
+    alike =
+        std::all_of(row, row + surface.w, [first](std::uint32_t pixel) { return pixel == first; });
+  }
+  SDL_UnlockSurface(&surface);
+  if (!alike) return std::nullopt;
+  std::uint8_t r, g, b, a;
+  SDL_GetRGBA(first, surface.format, &r, &g, &b, &a);
+  return engine::Color{r, g, b, a};
+}
+
 SurfacePointer rasterise(const PictureRecipe& recipe, std::string& error) {
   switch (recipe.kind) {
     case PictureRecipe::Kind::Whole:
@@ -115,6 +134,7 @@ MadePicture make(const PictureRecipe& recipe) {
   if (!made.surface) return made;
   if (recipe.look == engine::Look::Disabled) flatten(*made.surface);
   made.opaque = allOpaque(*made.surface);
+  made.colour = oneColour(*made.surface);
   return made;
 }
 

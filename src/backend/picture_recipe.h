@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/draw_commands.h"
@@ -40,9 +41,10 @@ struct PictureRecipe {
 
 // The pixels of a picture, in ARGB8888, with its disabled look applied.
 struct MadePicture {
-  SurfacePointer surface;  // null when it could not be made
-  bool opaque = false;     // every pixel is opaque
-  std::string error;       // why a picture file could not be read; empty otherwise
+  SurfacePointer surface;               // null when it could not be made
+  bool opaque = false;                  // every pixel is opaque
+  std::optional<engine::Color> colour;  // the colour of every pixel, where all are alike
+  std::string error;                    // why a picture file could not be read; empty otherwise
 };
 
 // Makes the pixels of a recipe. Touches nothing but the recipe and the surfaces it makes, so

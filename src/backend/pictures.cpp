@@ -54,7 +54,13 @@ std::shared_ptr<const std::string> Pictures::svgText(const std::string& path,
 }
 
 // The cache key of a request; nothing where it draws nothing.
-std::optional<std::string> Pictures::keyOf(const PictureRequest& request) const {
+const std::optional<std::filesystem::path>& Pictures::fileOf(const std::string& path) {
+  auto found = files_.find(path);
+  if (found == files_.end()) found = files_.emplace(path, resources_.spriteFile(path)).first;
+  return found->second;
+}
+
+std::optional<std::string> Pictures::keyOf(const PictureRequest& request) {
   int width = request.width, height = request.height;
   bool disabled = request.look == engine::Look::Disabled;
   if (!request.svg.empty()) {
@@ -67,7 +73,7 @@ std::optional<std::string> Pictures::keyOf(const PictureRequest& request) const 
            "x" + std::to_string(height) + " " + std::to_string(request.border) + " " +
            std::to_string(request.unit);
   }
-  auto file = resources_.spriteFile(request.path);
+  const auto& file = fileOf(request.path);
   if (!file) return std::nullopt;
   std::string key = "sprite " + request.path + (disabled ? " disabled" : "");
   if (file->extension() != ".svg") return key;
@@ -86,7 +92,7 @@ std::optional<PictureRecipe> Pictures::recipeOf(const PictureRequest& request) {
     recipe.svg = std::make_shared<const std::string>(request.svg);
     return recipe;
   }
-  auto file = resources_.spriteFile(request.path);
+  const auto& file = fileOf(request.path);
   if (!file) return std::nullopt;
   recipe.file = *file;
   if (request.border > 0) {
@@ -169,7 +175,8 @@ const Raster* Pictures::remember(const std::string& key, MadePicture made, const
     return nullptr;
   }
   SDL_Surface& pixels = *made.surface;
-  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels), pixels.w, pixels.h, made.opaque};
+  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels), pixels.w, pixels.h, made.opaque,
+                made.colour};
   if (!raster.texture) return nullptr;
   return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil}).first->second.raster;
 }
@@ -228,7 +235,7 @@ void Pictures::makeFirstReady() {
   remember(key, std::move(ready.picture), ready.path, frame_ + preparedFrames);
 }
 
-bool Pictures::holds(const PictureRequest& request) const {
+bool Pictures::holds(const PictureRequest& request) {
   auto key = keyOf(request);
   return key && textures_.contains(*key);
 }

@@ -24,6 +24,8 @@ struct Raster {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every pixel is opaque: drawn without blending, which is much faster
+  // Every pixel this colour (a fade, a dim): filled rather than copied, which is much faster.
+  std::optional<engine::Color> colour;
 };
 
 // One picture as a draw command asks for it, at the size it takes on screen.
@@ -79,7 +81,7 @@ class Pictures {
   // one, where there is one). Returns how many are still to come.
   std::size_t takeReady(std::chrono::microseconds budget);
   // Whether the picture is a texture now, made or prepared.
-  bool holds(const PictureRequest& request) const;
+  bool holds(const PictureRequest& request);
 
   // Call once per drawn frame.
   void endFrame();
@@ -90,7 +92,9 @@ class Pictures {
     std::uint64_t lastUsed = 0;
     std::uint64_t keepUntil = 0;  // a prepared picture waits for its frame until then
   };
-  std::optional<std::string> keyOf(const PictureRequest& request) const;
+  std::optional<std::string> keyOf(const PictureRequest& request);
+  // The file of a resource path, looked up once: a frame asks for each of its pictures.
+  const std::optional<std::filesystem::path>& fileOf(const std::string& path);
   std::optional<PictureRecipe> recipeOf(const PictureRequest& request);
   const Raster* cached(const std::string& key);
   // The prepared picture under the key, made into a texture now; null when there is none.
@@ -105,6 +109,7 @@ class Pictures {
 
   SDL_Renderer* renderer_;
   const engine::ResourceStore& resources_;
+  std::map<std::string, std::optional<std::filesystem::path>> files_;
   unsigned threads_;
   std::map<std::string, Entry> textures_;
   std::map<std::string, std::shared_ptr<const std::string>> svgFiles_;

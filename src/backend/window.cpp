@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace backend {
@@ -27,6 +28,19 @@ int driverIndex(const char* name) {
       return index;
   }
   return -1;
+}
+
+// Whether the system has a device that could draw for OpenGL: on Linux a DRM device or the
+// proprietary NVIDIA one. Elsewhere it is taken to have one.
+bool graphicsDeviceLikely() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code error;
+  for (const char* device : {"/dev/dri", "/dev/nvidia0"})
+    if (std::filesystem::exists(device, error)) return true;
+  return false;
+#else
+  return true;
+#endif
 }
 
 // Whether the current OpenGL context is drawn by the processor (Mesa's llvmpipe, softpipe or
@@ -69,12 +83,15 @@ std::optional<std::string> Window::show(const WindowOptions& options) {
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 480, 270);
   // SDL takes a hardware renderer where there is one, unless SDL_RENDER_DRIVER names another.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // OpenGL carried out on the processor costs far more than SDL's own software renderer, which
-  // can put on screen only what changed.
+  // can put on screen only what changed; without a graphics device it is not even tried.
   const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
-  if (renderer_ && (!asked || !*asked) && openGlInSoftware()) {
+  bool choose = !asked || !*asked;
+  if (choose && !graphicsDeviceLikely())
+    renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && choose && openGlInSoftware()) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), 0);
   }
@@ -266,6 +283,8 @@ void Window::draw() {
   presented_ = !damage.none();
   if (presented_) {
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    // The window's surface is made anew as its size changes.
+    painter_->drawOn(drawsOnSurface_ ? SDL_GetWindowSurface(window_) : nullptr);
     painter_->paintChanges(damage);
     if (drawsOnSurface_) {
       SDL_RenderFlush(renderer_);
