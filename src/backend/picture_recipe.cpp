@@ -12,6 +12,11 @@ namespace backend {
 namespace {
 
 SurfacePointer rasteriseSvg(const std::string& svg, int width, int height) {
+  // SDL_image keeps what it parsed of a text with no svg element when it gives up on it.
+  if (svg.find("<svg") == std::string::npos) {
+    SDL_SetError("no svg element");
+    return nullptr;
+  }
   std::string sized = engine::resizedSvg(svg, width, height);
   SDL_RWops* source = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
   if (!source) return nullptr;

@@ -9,7 +9,13 @@ PictureWorkers::PictureWorkers(unsigned threads) {
   // What the SVG rasteriser makes, and what every picture is converted to.
   for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888})
     formats_.push_back(SDL_AllocFormat(format));
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) threads_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) {
+    threads_.emplace_back([this] {
+      work();
+      // SDL keeps an error message per thread; only its own threads free theirs as they end.
+      SDL_TLSCleanup();
+    });
+  }
 }
 
 PictureWorkers::~PictureWorkers() {
