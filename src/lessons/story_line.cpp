@@ -222,6 +222,7 @@ void StoryLine::startStage(int stage) {
   const RevealStage& definition = parameters_.stages[stage];
   auto reveal = std::make_shared<Reveal>();
   reveal->stage = stage;
+  reveal->line = line(definition.target);
   // The source is read once, now: a later change of the field does not reach this task.
   reveal->characters = platform::decodeUtf8((this->*definition.source).value_or(""));
   reveals_.push_back(reveal);
@@ -236,18 +237,17 @@ platform::Task StoryLine::revealTask(std::shared_ptr<Reveal> reveal) {
       finishStage(*reveal);
       co_return;
     }
-    appendTo(definition.target, std::u32string_view(reveal->characters).substr(reveal->typed, 1));
+    appendTo(*reveal->line, std::u32string_view(reveal->characters).substr(reveal->typed, 1));
     ++reveal->typed;
     co_await platform::waitSeconds(definition.wait);
   }
 }
 
-void StoryLine::appendTo(const char* target, std::u32string_view characters) {
+void StoryLine::appendTo(platform::Text& line, std::u32string_view characters) {
   if (characters.empty()) return;
-  platform::Text& text = *line(target);
-  std::string value = text.text();
+  std::string value = line.text();
   for (char32_t c : characters) platform::appendUtf8(value, c);
-  text.setText(std::move(value));
+  line.setText(std::move(value));
 }
 
 platform::Text* StoryLine::line(std::string_view name) const {
@@ -267,8 +267,7 @@ void StoryLine::finishStage(Reveal& reveal) {
 void StoryLine::finishSolution() {
   while (!reveals_.empty()) {
     std::shared_ptr<Reveal> reveal = reveals_.front();
-    const RevealStage& definition = parameters_.stages[reveal->stage];
-    appendTo(definition.target, std::u32string_view(reveal->characters).substr(reveal->typed));
+    appendTo(*reveal->line, std::u32string_view(reveal->characters).substr(reveal->typed));
     reveal->typed = reveal->characters.size();
     finishStage(*reveal);
   }

@@ -137,6 +137,7 @@ class StoryLine : public platform::Component {
  private:
   struct Reveal {
     int stage;
+    platform::Text* line;  // the solution line of the stage's target
     std::u32string characters;
     std::size_t typed = 0;
     bool done = false;
@@ -144,7 +145,7 @@ class StoryLine : public platform::Component {
   platform::Task TypeWriterMod();
   platform::Task revealTask(std::shared_ptr<Reveal> reveal);
   void startStage(int stage);
-  void appendTo(const char* line, std::u32string_view characters);
+  static void appendTo(platform::Text& line, std::u32string_view characters);
   platform::Text* line(std::string_view name) const;
   void finishStage(Reveal& reveal);
   // Completes at once a solution chain that is still typing, so that a new chain never
