@@ -30,14 +30,8 @@ void Painter::paint(const std::vector<engine::DrawCommand>& commands,
                     std::optional<engine::PixelRect> within) {
   lastDrawing_.raster = nullptr;  // textures may have gone since the last frame
   within_ = within;
-  if (within) {
-    // What was there goes first, as a full frame starts on an empty target.
-    SDL_Rect area = rectOf(*within);
-    SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &area);
-  }
+  // The frame's first command fills the whole target, in part as in whole: nothing of what was
+  // there is left to clear.
   for (const engine::DrawCommand& command : commands) {
     if (within && !std::holds_alternative<engine::DrawClip>(command) &&
         !engine::overlap(engine::extentOf(command), *within))
