@@ -25,7 +25,7 @@ TEST(SurfaceBlend, GivesThePixelsOfSDLsBlendedFill) {
       engine::Color colour{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                            static_cast<std::uint8_t>(random()),
                            static_cast<std::uint8_t>(band == 0 ? 1 : band * 16 + 14)};
-      SDL_Rect rect{band * 3, band * 4, 200, 4};
+      SDL_Rect rect{band * 3, band * 4, 197 + band % 4, 4};  // a whole number of 4 pixels or not
       ASSERT_TRUE(backend::blendFill(*ours, rect, colour));
       SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
       SDL_RenderFillRect(renderer, &rect);
