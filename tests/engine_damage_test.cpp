@@ -114,3 +114,69 @@ TEST(Damage, AChangeOverMostOfTheSurfaceIsTheWholeSurface) {
   EXPECT_TRUE(damage.whole);
   EXPECT_TRUE(damage.rects.empty());
 }
+
+// What an opaque command kept from the frame before hides of the commands drawn before it does
+// not change on screen, however they change; what it does not hide, or what is drawn over it, does.
+TEST(Damage, WhatAnOpaqueCommandHidesIsNotDamaged) {
+  const PixelRect card{200, 100, 1520, 880};
+  const DrawPicture cardPicture = picture("Art/Ads/Card", card);
+  // The card's picture is opaque but for a rim of 10 pixels.
+  const engine::PictureCover cardCover = [&](const DrawPicture& each) {
+    return each.path == cardPicture.path
+               ? PixelRect{each.to.x + 10, each.to.y + 10, each.to.w - 20, each.to.h - 20}
+               : PixelRect{};
+  };
+  const DrawPicture moving = picture("Art/Ball/Ball", {600, 300, 200, 200});
+  struct Case {
+    const char* what;
+    std::vector<DrawCommand> before, after;
+    std::vector<PixelRect> damaged;  // all of them drawn again; none for nothing
+    PixelRect untouched{};           // none of it drawn again
+  };
+  DrawPicture moved = moving;
+  moved.to.x += 300;
+  DrawPicture above = moved;
+  above.path = "Art/Ball/Ice";
+  DrawFill translucentCard{card, {250, 250, 250, 200}};
+  const Case cases[] = {
+      {"a picture moving under the card",
+       {fill(surface), moving, cardPicture},
+       {fill(surface), moved, cardPicture},
+       {}},
+      {"a picture removed under the card",
+       {fill(surface), moving, cardPicture},
+       {fill(surface), cardPicture},
+       {}},
+      {"under an opaque fill",
+       {fill(surface), moving, fill(card)},
+       {fill(surface), moved, fill(card)},
+       {}},
+      {"the backdrop changed around the card",
+       {fill(surface, 20), cardPicture},
+       {fill(surface, 30), cardPicture},
+       {{0, 0, 1920, 90}, {0, 0, 190, 1080}},
+       {256, 160, 1408, 768}},
+      {"a picture moving over the card",
+       {fill(surface), cardPicture, moving},
+       {fill(surface), cardPicture, moved},
+       {moving.to, moved.to}},
+      {"under a translucent fill",
+       {fill(surface), moving, translucentCard},
+       {fill(surface), moved, translucentCard},
+       {moving.to, moved.to}},
+      {"under the card as it comes",
+       {fill(surface), moving},
+       {fill(surface), moved, cardPicture},
+       {card}},
+  };
+  for (const Case& c : cases) {
+    engine::Damage damage = engine::damageBetween(c.before, c.after, surface, cardCover);
+    EXPECT_EQ(damage.none(), c.damaged.empty()) << c.what;
+    for (const PixelRect& rect : c.damaged) EXPECT_TRUE(covers(damage, rect)) << c.what;
+    if (c.untouched.w > 0) {
+      ASSERT_FALSE(damage.whole) << c.what;
+      for (const PixelRect& rect : damage.rects)
+        EXPECT_FALSE(engine::overlap(rect, c.untouched)) << c.what;
+    }
+  }
+}

@@ -139,9 +139,36 @@ TEST_F(PicturePreparation, APreparedPictureHasThePixelsOfOneMadeWhenAskedFor) {
       EXPECT_EQ(ready->width, made->width);
       EXPECT_EQ(ready->height, made->height);
       EXPECT_EQ(ready->opaque, made->opaque);
+      EXPECT_EQ(ready->cover, made->cover);
       EXPECT_TRUE(target.pixels(*ready) == target.pixels(*made));
     }
   }
+}
+
+// What a picture claims to cover hides what is under it: all of its pixels there are opaque.
+// Panels and buttons, opaque but for their rounded corners, cover most of themselves.
+TEST_F(PicturePreparation, APicturesCoverIsOpaque) {
+  Pictures pictures(target.renderer(), resources);
+  int mostlyCovered = 0;
+  for (const PictureRequest& request : requestsOf(firstFrames())) {
+    SCOPED_TRACE(request.path.empty() ? request.svg.substr(0, 60) : request.path);
+    const Raster* made = pictures.raster(request);
+    if (!made) continue;
+    const engine::PixelRect& cover = made->cover;
+    if (made->opaque) {
+      EXPECT_EQ(cover, (engine::PixelRect{0, 0, made->width, made->height}));
+    }
+    if (cover.w <= 0 || cover.h <= 0) continue;
+    ASSERT_TRUE(cover.x >= 0 && cover.y >= 0 && cover.x + cover.w <= made->width &&
+                cover.y + cover.h <= made->height);
+    std::vector<std::uint32_t> pixels = target.pixels(*made);
+    for (int y = cover.y; y < cover.y + cover.h; ++y)
+      for (int x = cover.x; x < cover.x + cover.w; ++x)
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y * made->width + x)] >> 24, 255u)
+            << x << "," << y;
+    mostlyCovered += !made->opaque && cover.w * cover.h > made->width * made->height * 3 / 4;
+  }
+  EXPECT_GT(mostlyCovered, 0);
 }
 
 TEST_F(PicturePreparation, AnUnusedPreparedPictureWaitsLongerForItsFrameThanAnUnusedOne) {

@@ -1,5 +1,6 @@
 #include "backend/painter.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "backend/surface_blend.h"
@@ -48,7 +49,9 @@ engine::Damage Painter::changes(const engine::World& world, const engine::Object
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   composed_ = &compose(world, pressed);
   if (whole) return engine::Damage{.whole = true, .rects = {}};
-  return engine::damageBetween(shown_, *composed_, {0, 0, width, height});
+  return engine::damageBetween(
+      shown_, *composed_, {0, 0, width, height},
+      [this](const engine::DrawPicture& picture) { return cover(picture); });
 }
 
 void Painter::paintChanges(const engine::Damage& damage) {
@@ -59,6 +62,7 @@ void Painter::paintChanges(const engine::Damage& damage) {
 }
 
 void Painter::endFrame() {
+  lastDrawing_.raster = nullptr;  // its texture may go now
   pictures_.endFrame();
   text_.endFrame();
 }
@@ -111,6 +115,30 @@ const Raster* Painter::raster(const engine::DrawPicture& picture) {
     lastDrawing_.height = height;
   }
   return lastDrawing_.raster;
+}
+
+engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {
+  if (picture.rotation != 0 || picture.tint.a != 255) return {};
+  const Raster* drawn = raster(picture);
+  if (!drawn || drawn->cover.w <= 0 || drawn->cover.h <= 0) return {};
+  engine::PixelRect opaque = drawn->cover;
+  if (picture.flipX) opaque.x = drawn->width - opaque.x - opaque.w;
+  if (picture.flipY) opaque.y = drawn->height - opaque.y - opaque.h;
+  // From the picture's pixels to the target's, rounded inwards, and a pixel less on each side
+  // where it is stretched: a stretched edge pixel mixes with its neighbour.
+  auto inwards = [](int at, int span, int from, int to, bool start) {
+    long scaled = static_cast<long>(at) * to;
+    int pixel = static_cast<int>(start ? (scaled + from - 1) / from : scaled / from);
+    if (from != to) pixel += start ? 1 : -1;
+    return std::clamp(pixel, 0, span);
+  };
+  const engine::PixelRect& to = picture.to;
+  int left = inwards(opaque.x, to.w, drawn->width, to.w, true);
+  int right = inwards(opaque.x + opaque.w, to.w, drawn->width, to.w, false);
+  int top = inwards(opaque.y, to.h, drawn->height, to.h, true);
+  int bottom = inwards(opaque.y + opaque.h, to.h, drawn->height, to.h, false);
+  if (right <= left || bottom <= top) return {};
+  return {to.x + left, to.y + top, right - left, bottom - top};
 }
 
 void Painter::execute(const engine::DrawPicture& picture) {

@@ -56,6 +56,8 @@ class Painter {
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text) { text_.draw(text); }
   const Raster* raster(const engine::DrawPicture& picture);
+  // The pixels of the target that the picture surely makes opaque.
+  engine::PixelRect cover(const engine::DrawPicture& picture);
 
   SDL_Renderer* renderer_;
   Pictures pictures_;

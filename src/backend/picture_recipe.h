@@ -41,8 +41,11 @@ struct PictureRecipe {
 
 // The pixels of a picture, in ARGB8888, with its disabled look applied.
 struct MadePicture {
-  SurfacePointer surface;               // null when it could not be made
-  bool opaque = false;                  // every pixel is opaque
+  SurfacePointer surface;  // null when it could not be made
+  bool opaque = false;     // every pixel is opaque
+  // A rect of opaque pixels, as large as found: whatever it covers on screen is hidden. Empty
+  // where there is none; the whole picture where it is opaque.
+  engine::PixelRect cover;
   std::optional<engine::Color> colour;  // the colour of every pixel, where all are alike
   std::string error;                    // why a picture file could not be read; empty otherwise
 };

@@ -175,7 +175,11 @@ const Raster* Pictures::remember(const std::string& key, MadePicture made, const
     return nullptr;
   }
   SDL_Surface& pixels = *made.surface;
-  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels), pixels.w, pixels.h, made.opaque,
+  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels),
+                pixels.w,
+                pixels.h,
+                made.opaque,
+                made.cover,
                 made.colour};
   if (!raster.texture) return nullptr;
   return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil}).first->second.raster;

@@ -23,7 +23,8 @@ struct Raster {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
-  bool opaque = false;  // every pixel is opaque: drawn without blending, which is much faster
+  bool opaque = false;      // every pixel is opaque: drawn without blending, which is much faster
+  engine::PixelRect cover;  // opaque pixels, in the picture's own (see MadePicture)
   // Every pixel this colour (a fade, a dim): filled rather than copied, which is much faster.
   std::optional<engine::Color> colour;
 };

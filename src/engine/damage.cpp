@@ -126,7 +126,8 @@ class TileGrid {
         rows_((surface.h + tile - 1) / tile),
         marked_(static_cast<std::size_t>(columns_ * rows_), false) {}
 
-  void mark(const PixelRect& rect) {
+  // Marks the tiles of `rect`, but for those wholly inside one of `hidden`.
+  void mark(const PixelRect& rect, const std::vector<PixelRect>& hidden = {}) {
     std::optional<PixelRect> inside = overlap(rect, surface_);
     if (!inside) return;
     int left = (inside->x - surface_.x) / tile,
@@ -136,7 +137,8 @@ class TileGrid {
     for (int row = top; row <= bottom; ++row)
       for (int column = left; column <= right; ++column) {
         auto index = static_cast<std::size_t>(row * columns_ + column);
-        if (!marked_[index]) ++count_;
+        if (marked_[index] || covered(row, column, hidden)) continue;
+        ++count_;
         marked_[index] = true;
       }
   }
@@ -175,6 +177,14 @@ class TileGrid {
   }
 
  private:
+  bool covered(int row, int column, const std::vector<PixelRect>& hidden) const {
+    if (hidden.empty()) return false;
+    PixelRect cell = clipped({surface_.x + column * tile, surface_.y + row * tile, tile, tile});
+    return std::any_of(hidden.begin(), hidden.end(), [&](const PixelRect& over) {
+      return cell.x >= over.x && cell.y >= over.y && cell.x + cell.w <= over.x + over.w &&
+             cell.y + cell.h <= over.y + over.h;
+    });
+  }
   bool marked(int row, int column) const {
     return marked_[static_cast<std::size_t>(row * columns_ + column)];
   }
@@ -186,7 +196,39 @@ class TileGrid {
   std::size_t count_ = 0;
 };
 
+// A command kept from the frame before, in order, whose cover may hide what is drawn before it.
+struct Occluder {
+  std::size_t now, old;  // its places in the two frames
+  const Entry* entry;
+  std::optional<PixelRect> cover;  // found when first needed: a backend may have to look
+};
+
+// The covers hiding parts of `extent`, of the occluders drawn after a command (`later` says
+// which).
+template <class Later>
+std::vector<PixelRect> coversOver(std::vector<Occluder>& occluders, const PixelRect& extent,
+                                  const PictureCover& pictureCover, Later later) {
+  std::vector<PixelRect> covers;
+  for (Occluder& occluder : occluders) {
+    if (!later(occluder) || !overlap(occluder.entry->extent, extent)) continue;
+    if (!occluder.cover)
+      occluder.cover =
+          overlap(coverOf(*occluder.entry->command, pictureCover), occluder.entry->extent)
+              .value_or(PixelRect{});
+    if (overlap(*occluder.cover, extent)) covers.push_back(*occluder.cover);
+  }
+  return covers;
+}
+
 }  // namespace
+
+PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover) {
+  if (const DrawFill* fill = std::get_if<DrawFill>(&command))
+    return fill->color.a == 255 ? fill->to : PixelRect{};
+  if (const DrawPicture* picture = std::get_if<DrawPicture>(&command))
+    return pictureCover ? pictureCover(*picture) : PixelRect{};
+  return {};
+}
 
 std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b) {
   if (empty(a) || empty(b)) return std::nullopt;
@@ -224,31 +266,45 @@ PixelRect extentOf(const DrawCommand& command) {
 }
 
 Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
-                     PixelRect surface) {
+                     PixelRect surface, const PictureCover& pictureCover) {
   std::vector<Entry> old = entriesOf(before, surface), now = entriesOf(after, surface);
   std::unordered_multimap<std::size_t, std::size_t> unmatched;
   unmatched.reserve(old.size());
   for (std::size_t i = 0; i < old.size(); ++i) unmatched.emplace(old[i].hash, i);
 
-  TileGrid grid(surface);
   std::vector<std::size_t> matchedOld, matchedNow;
+  std::vector<std::size_t> added;
   for (std::size_t i = 0; i < now.size(); ++i) {
     auto [first, last] = unmatched.equal_range(now[i].hash);
     auto found = std::find_if(first, last,
                               [&](const auto& item) { return old[item.second].sameAs(now[i]); });
     if (found == last) {
-      grid.mark(now[i].extent);
+      added.push_back(i);
       continue;
     }
     matchedOld.push_back(found->second);
     matchedNow.push_back(i);
     unmatched.erase(found);
   }
-  for (const auto& [hash, index] : unmatched) grid.mark(old[index].extent);
   // A command drawn in another order among the others may now cover what covered it.
   std::vector<bool> inOrder = longestIncreasing(matchedOld);
+  std::vector<Occluder> occluders;
   for (std::size_t k = 0; k < matchedNow.size(); ++k)
-    if (!inOrder[k]) grid.mark(now[matchedNow[k]].extent);
+    if (inOrder[k]) occluders.push_back({matchedNow[k], matchedOld[k], &now[matchedNow[k]], {}});
+
+  TileGrid grid(surface);
+  auto mark = [&](const PixelRect& extent, auto later) {
+    grid.mark(extent, coversOver(occluders, extent, pictureCover, later));
+  };
+  for (std::size_t i : added)
+    mark(now[i].extent, [i](const Occluder& over) { return over.now > i; });
+  for (const auto& [hash, index] : unmatched)
+    mark(old[index].extent, [index](const Occluder& over) { return over.old > index; });
+  for (std::size_t k = 0; k < matchedNow.size(); ++k) {
+    if (inOrder[k]) continue;
+    std::size_t i = matchedNow[k], was = matchedOld[k];
+    mark(now[i].extent, [i, was](const Occluder& over) { return over.now > i && over.old > was; });
+  }
 
   Damage damage;
   if (grid.mostly())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,11 +23,17 @@ struct Damage {
   bool none() const { return !whole && rects.empty(); }
 };
 
+// The pixels a command surely makes opaque, hiding whatever the commands before it drew there:
+// an opaque fill's rect; for a picture, what the backend that drew it knows (empty for none).
+using PictureCover = std::function<PixelRect(const DrawPicture&)>;
+PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover);
+
 // A command of this frame that the frame before drew too, with the same clip and in the same
 // order relative to the other commands both frames draw, puts the same pixels there again. Every
-// other command's pixels, where it was and where it is, are damaged. Nearby rects are merged,
-// and damage over most of the surface is the whole surface.
+// other command's pixels, where it was and where it is, are damaged, but for those under the
+// cover of a command kept so, drawn after it in both frames. Nearby rects are merged, and damage
+// over most of the surface is the whole surface.
 Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
-                     PixelRect surface);
+                     PixelRect surface, const PictureCover& pictureCover = {});
 
 }  // namespace engine
