@@ -8,8 +8,9 @@
 
 namespace {
 
-// Drawing only what changed must leave the same pixels as drawing every frame whole: each frame
-// of a run is drawn both ways, on two canvases, and compared.
+// Drawing only what changed, and of it only what is not hidden, must leave the same pixels as
+// drawing every frame whole, command by command: each frame of a run is drawn both ways, on two
+// canvases, and compared.
 struct Redraw {
   const char* scene;
   // Driver lines; every frame of each `frames N` is compared.
@@ -39,6 +40,7 @@ TEST_P(RedrawOnlyWhatChanged, LeavesThePixelsOfAWholeFrame) {
   engine::ResourceStore resources{AppHarness::data() / "assets"};
   backend::OffscreenCanvas whole{resources, width, height}, changes{resources, width, height};
   ASSERT_FALSE(whole.problem()) << *whole.problem();
+  whole.skipHidden(false);
   int frames = 0, partial = 0;
   double drawn = 0;
   for (const std::string& step : run.steps) {
@@ -64,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, RedrawOnlyWhatChanged,
     ::testing::Values(
         Redraw{"Main Menu", {"frames 60", "tap \"Settings Button\"", "frames 20"}, 1},
+        Redraw{"Select Scientist", {"frames 40"}, 1},
         Redraw{"Syringe Selected",
                {"frames 40", "tap \"Skip Lesson\"", "frames 5", "tap \"Set Initial\"", "frames 20",
                 "slide \"Slider\" 3", "tap \"Get Final\"", "frames 60"}},

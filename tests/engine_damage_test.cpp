@@ -180,3 +180,22 @@ TEST(Damage, WhatAnOpaqueCommandHidesIsNotDamaged) {
     }
   }
 }
+
+TEST(Damage, ARectIsCoveredOnlyWhenEveryPixelOfItIsUnderACover) {
+  const PixelRect rect{100, 100, 200, 100};
+  struct Case {
+    std::vector<PixelRect> covers;
+    bool covered;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{{0, 0, 1920, 1080}}, true},
+      {{{100, 100, 200, 99}}, false},
+      {{{100, 100, 100, 100}, {200, 100, 100, 100}}, true},   // side by side
+      {{{100, 100, 100, 100}, {201, 100, 100, 100}}, false},  // a column of pixels between
+      {{{0, 0, 400, 150}, {0, 140, 250, 100}, {240, 140, 100, 100}}, true},
+      {{{150, 120, 50, 50}, {0, 0, 1920, 110}}, false},  // a hole in the middle
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::coveredBy(rect, c.covers), c.covered) << c.covers.size() << " covers";
+}

@@ -38,6 +38,8 @@ class OffscreenCanvas {
   // Draws only what changed since the last drawChanges, as the window does; the first draws it
   // all. Returns what it drew.
   engine::Damage drawChanges(const engine::World& world, const engine::Object* pressed = nullptr);
+  // See Painter::skipHidden.
+  void skipHidden(bool skip) { painter_->skipHidden(skip); }
   Picture picture() const;
   std::optional<std::string> savePng(const std::filesystem::path& file) const;
   const engine::Viewport& viewport() const { return painter_->viewport(); }

@@ -33,7 +33,10 @@ void Painter::paint(const std::vector<engine::DrawCommand>& commands,
   within_ = within;
   // The frame's first command fills the whole target, in part as in whole: nothing of what was
   // there is left to clear.
-  for (const engine::DrawCommand& command : commands) {
+  std::vector<bool> skipped = hidden(commands, within);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const engine::DrawCommand& command = commands[i];
+    if (skipped[i]) continue;
     if (within && !std::holds_alternative<engine::DrawClip>(command) &&
         !engine::overlap(engine::extentOf(command), *within))
       continue;
@@ -115,6 +118,43 @@ const Raster* Painter::raster(const engine::DrawPicture& picture) {
     lastDrawing_.height = height;
   }
   return lastDrawing_.raster;
+}
+
+std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& commands,
+                                  std::optional<engine::PixelRect> within) {
+  std::vector<bool> result(commands.size(), false);
+  if (!skipHidden_) return result;
+  std::vector<std::optional<engine::PixelRect>> clips(commands.size());
+  std::optional<engine::PixelRect> clip;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (const auto* limit = std::get_if<engine::DrawClip>(&commands[i])) clip = limit->to;
+    clips[i] = clip;
+  }
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const engine::PixelRect target = within.value_or(engine::PixelRect{0, 0, width, height});
+  auto inside = [&](const engine::PixelRect& rect, std::size_t i) {
+    std::optional<engine::PixelRect> seen = engine::overlap(rect, target);
+    if (seen && clips[i]) seen = engine::overlap(*seen, *clips[i]);
+    return seen.value_or(engine::PixelRect{});
+  };
+  // A few large covers hide all that can be hidden: a backdrop, a panel, a card.
+  constexpr std::size_t mostCovers = 8;
+  std::vector<engine::PixelRect> covers;
+  auto coverOfPicture = [this](const engine::DrawPicture& picture) { return cover(picture); };
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    if (std::holds_alternative<engine::DrawClip>(commands[i])) continue;
+    engine::PixelRect drawn = inside(engine::extentOf(commands[i]), i);
+    if (drawn.w <= 0 || drawn.h <= 0) continue;
+    if (engine::coveredBy(drawn, covers)) {
+      result[i] = true;
+      continue;
+    }
+    if (covers.size() == mostCovers) continue;
+    engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
+    if (opaque.w > 0 && opaque.h > 0) covers.push_back(opaque);
+  }
+  return result;
 }
 
 engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {

@@ -31,6 +31,9 @@ class Painter {
   // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
   // Null for any other renderer, or while a texture is the target.
   void drawOn(SDL_Surface* surface) { surface_ = surface; }
+  // Whether to leave out commands that later opaque ones wholly hide (the default): off to
+  // compare with a frame drawn command by command.
+  void skipHidden(bool skip) { skipHidden_ = skip; }
   // Its pictures and its fonts, for preparing pictures ahead of the frames that draw them.
   Pictures& pictures() { return pictures_; }
   engine::FontMetrics& metrics() { return text_; }
@@ -56,6 +59,9 @@ class Painter {
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text) { text_.draw(text); }
   const Raster* raster(const engine::DrawPicture& picture);
+  // Which of the commands a later one hides wherever they draw (on the target or in `within`).
+  std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
+                           std::optional<engine::PixelRect> within);
   // The pixels of the target that the picture surely makes opaque.
   engine::PixelRect cover(const engine::DrawPicture& picture);
 
@@ -72,6 +78,7 @@ class Painter {
   };
   RecentDrawing lastDrawing_;
   SDL_Surface* surface_ = nullptr;
+  bool skipHidden_ = true;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
   std::vector<engine::DrawCommand> shown_;  // what the target shows, painted by paintChanges

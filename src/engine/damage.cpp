@@ -222,6 +222,32 @@ std::vector<PixelRect> coversOver(std::vector<Occluder>& occluders, const PixelR
 
 }  // namespace
 
+bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers) {
+  if (empty(rect)) return true;
+  // What is left of the rect, cut by one cover after another into the parts outside it.
+  std::vector<PixelRect> left{rect}, next;
+  for (const PixelRect& cover : covers) {
+    next.clear();
+    for (const PixelRect& part : left) {
+      std::optional<PixelRect> inside = overlap(part, cover);
+      if (!inside) {
+        next.push_back(part);
+        continue;
+      }
+      auto keep = [&](PixelRect piece) {
+        if (!empty(piece)) next.push_back(piece);
+      };
+      keep({part.x, part.y, part.w, inside->y - part.y});
+      keep({part.x, inside->y + inside->h, part.w, part.y + part.h - inside->y - inside->h});
+      keep({part.x, inside->y, inside->x - part.x, inside->h});
+      keep({inside->x + inside->w, inside->y, part.x + part.w - inside->x - inside->w, inside->h});
+    }
+    std::swap(left, next);
+    if (left.empty()) return true;
+  }
+  return false;
+}
+
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover) {
   if (const DrawFill* fill = std::get_if<DrawFill>(&command))
     return fill->color.a == 255 ? fill->to : PixelRect{};

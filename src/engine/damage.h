@@ -15,6 +15,9 @@ PixelRect extentOf(const DrawCommand& command);
 // Where `a` and `b` overlap, if they do.
 std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b);
 
+// Whether every pixel of `rect` lies in one or another of `covers`.
+bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers);
+
 // What a frame has to draw again of the frame before it, found from the two frames' commands.
 struct Damage {
   bool whole = false;            // everything
