@@ -43,7 +43,9 @@ bool usable(benchmark::State& state, const backend::OffscreenCanvas& canvas) {
 // Each iteration: `again` (not timed) brings the state back, then `frames` frames are run and
 // each is drawn, whole (per_frame_ms, the longest in max_frame_ms) and as the window draws it,
 // only what changed (window_frame_ms, window_max_ms). One untimed pass first rasterises every
-// picture the frames show, as the window's preparation does before they are shown.
+// picture the frames show, as the window's preparation does before they are shown; between
+// frames the window's pictures prepared in the background are awaited (untimed), as the window's
+// frames leave them the rest of their 16.7 ms.
 void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<void()>& again,
                     int frames) {
   backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
@@ -67,6 +69,7 @@ void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<
       app.world().frame(frameSeconds);
       double whole = timedDraw(canvas, app.world());
       double changed = timedChanges(window, app.world());
+      window.awaitPictures();
       seconds += whole;
       changes += changed;
       longest = std::max(longest, whole);

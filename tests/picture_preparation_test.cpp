@@ -202,6 +202,22 @@ TEST_F(PicturePreparation, AnUnusedPreparedPictureWaitsLongerForItsFrameThanAnUn
   EXPECT_EQ(pictures.takeReady(std::chrono::microseconds(0)), 0u) << "nothing to rasterise";
   endFrames(pictures, 300);
   EXPECT_TRUE(pictures.holds(request));
+  endFrames(pictures, 400);
+
+  // One prepared on a guess goes soon when it is not asked for, and stays as long as any once it
+  // is.
+  pictures.prepare(commands, true);
+  while (pictures.takeReady(std::chrono::microseconds(0)) > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(pictures.holds(request));
+  endFrames(pictures, 120);
+  EXPECT_FALSE(pictures.holds(request)) << "a guess that was not asked for";
+  pictures.prepare(commands, true);
+  while (pictures.takeReady(std::chrono::microseconds(0)) > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  pictures.raster(request);
+  endFrames(pictures, 120);
+  EXPECT_TRUE(pictures.holds(request)) << "a guess that was asked for";
 }
 
 TEST_F(PicturePreparation, APictureFileThatCannotBeReadIsReportedOnceAndDrawsNothing) {

@@ -38,6 +38,9 @@ class OffscreenCanvas {
   // Draws only what changed since the last drawChanges, as the window does; the first draws it
   // all. Returns what it drew.
   engine::Damage drawChanges(const engine::World& world, const engine::Object* pressed = nullptr);
+  // Waits for the pictures being prepared in the background and makes them textures, as a
+  // window does in the rest of each frame's time.
+  void awaitPictures() { painter_->pictures().prepareNow({}); }
   // See Painter::skipHidden.
   void skipHidden(bool skip) { painter_->skipHidden(skip); }
   Picture picture() const;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/pictures.h"
@@ -62,6 +63,9 @@ class Painter {
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
                            std::optional<engine::PixelRect> within);
+  // Pictures that take another size from frame to frame (a ball that grows as it warms): the
+  // next size each is likely to take is rasterised in the background while this one is drawn.
+  void prepareGrowth(const std::vector<engine::DrawCommand>& commands);
   // The pixels of the target that the picture surely makes opaque.
   engine::PixelRect cover(const engine::DrawPicture& picture);
 
@@ -78,6 +82,13 @@ class Painter {
   };
   RecentDrawing lastDrawing_;
   SDL_Surface* surface_ = nullptr;
+  // Each picture of the last frame, by path and by its place among those of the path: its size
+  // and the last step by which its width and its height changed.
+  struct Growth {
+    int width = 0, height = 0;
+    int widthStep = 0, heightStep = 0;
+  };
+  std::unordered_map<std::string, Growth> growths_;
   bool skipHidden_ = true;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`

@@ -16,6 +16,8 @@ constexpr std::uint64_t keptFrames = 180;
 // A prepared picture is kept unused for longer: the scene it was prepared for may come only
 // after the loading scene's wait of a few seconds.
 constexpr std::uint64_t preparedFrames = 600;
+// A picture prepared on a guess and not asked for goes after this many frames.
+constexpr std::uint64_t guessedFrames = 30;
 constexpr unsigned mostThreads = 8;
 
 }  // namespace
@@ -114,6 +116,7 @@ const Raster* Pictures::cached(const std::string& key) {
   auto found = textures_.find(key);
   if (found == textures_.end()) return nullptr;
   found->second.lastUsed = frame_;
+  found->second.guess = false;
   return &found->second.raster;
 }
 
@@ -143,7 +146,7 @@ const Raster* Pictures::claim(const std::string& key) {
   if (auto found = pending_.find(key); found != pending_.end()) {
     // Not begun yet: made here at once rather than after the pictures queued before it.
     if (auto recipe = workers_->withdraw(key)) {
-      std::string path = std::move(found->second);
+      std::string path = std::move(found->second.path);
       pending_.erase(found);
       return remember(key, make(*recipe), path, 0);
     }
@@ -153,7 +156,7 @@ const Raster* Pictures::claim(const std::string& key) {
   if (found == ready_.end()) return nullptr;
   Ready ready = std::move(found->second);
   ready_.erase(found);
-  return remember(key, std::move(ready.picture), ready.path, 0);
+  return remember(key, std::move(ready.picture), ready.order.path, 0);
 }
 
 void Pictures::collect(std::vector<PictureWorkers::Finished> finished) {
@@ -166,7 +169,7 @@ void Pictures::collect(std::vector<PictureWorkers::Finished> finished) {
 }
 
 const Raster* Pictures::remember(const std::string& key, MadePicture made, const std::string& path,
-                                 std::uint64_t keepUntil) {
+                                 std::uint64_t keepUntil, bool guess) {
   if (!made.surface) {
     if (!made.error.empty() && !unreadable_.contains(path)) {
       std::cerr << "gaslaws: " << made.error << "\n";
@@ -182,10 +185,11 @@ const Raster* Pictures::remember(const std::string& key, MadePicture made, const
                 made.cover,
                 made.colour};
   if (!raster.texture) return nullptr;
-  return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil}).first->second.raster;
+  return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil, guess})
+              .first->second.raster;
 }
 
-void Pictures::prepare(std::span<const engine::DrawCommand> commands) {
+void Pictures::prepare(std::span<const engine::DrawCommand> commands, bool guess) {
   std::vector<std::pair<std::string, PictureRecipe>> orders;
   for (const engine::DrawCommand& command : commands) {
     const auto* picture = std::get_if<engine::DrawPicture>(&command);
@@ -194,12 +198,13 @@ void Pictures::prepare(std::span<const engine::DrawCommand> commands) {
     auto key = keyOf(request);
     if (!key || pending_.contains(*key) || ready_.contains(*key)) continue;
     if (auto found = textures_.find(*key); found != textures_.end()) {
-      found->second.keepUntil = std::max(found->second.keepUntil, frame_ + preparedFrames);
+      if (!guess)
+        found->second.keepUntil = std::max(found->second.keepUntil, frame_ + preparedFrames);
       continue;
     }
     auto recipe = recipeOf(request);
     if (!recipe) continue;
-    pending_.emplace(*key, request.path);
+    pending_.emplace(*key, Pending{request.path, guess});
     orders.emplace_back(std::move(*key), std::move(*recipe));
   }
   // The largest first: a backdrop over the whole screen takes as long as the rest together, so
@@ -236,7 +241,8 @@ void Pictures::makeFirstReady() {
   std::string key = first->first;
   Ready ready = std::move(first->second);
   ready_.erase(first);
-  remember(key, std::move(ready.picture), ready.path, frame_ + preparedFrames);
+  remember(key, std::move(ready.picture), ready.order.path,
+           ready.order.guess ? 0 : frame_ + preparedFrames, ready.order.guess);
 }
 
 bool Pictures::holds(const PictureRequest& request) {
@@ -249,7 +255,8 @@ void Pictures::endFrame() {
   if (frame_ % 60 != 0) return;
   std::erase_if(textures_, [&](auto& item) {
     const Entry& entry = item.second;
-    if (frame_ - entry.lastUsed <= keptFrames || frame_ <= entry.keepUntil) return false;
+    std::uint64_t unused = entry.guess ? guessedFrames : keptFrames;
+    if (frame_ - entry.lastUsed <= unused || frame_ <= entry.keepUntil) return false;
     SDL_DestroyTexture(entry.raster.texture);
     return true;
   });

@@ -75,7 +75,9 @@ class Pictures {
 
   // Starts rasterising, in the background, the pictures of these commands that are not
   // textures yet; returns at once. Their textures are made by takeReady(), or when asked for.
-  void prepare(std::span<const engine::DrawCommand> commands);
+  // `guess`: pictures that may not be asked for at all (the next sizes of one that grows), which
+  // go soon when they are not.
+  void prepare(std::span<const engine::DrawCommand> commands, bool guess = false);
   // The same, waiting until every one of them is a texture.
   void prepareNow(std::span<const engine::DrawCommand> commands);
   // Makes textures of pictures rasterised in the background until `budget` is spent (at least
@@ -92,6 +94,7 @@ class Pictures {
     Raster raster;
     std::uint64_t lastUsed = 0;
     std::uint64_t keepUntil = 0;  // a prepared picture waits for its frame until then
+    bool guess = false;           // prepared on a guess and not asked for yet
   };
   std::optional<std::string> keyOf(const PictureRequest& request);
   // The file of a resource path, looked up once: a frame asks for each of its pictures.
@@ -103,7 +106,7 @@ class Pictures {
   void collect(std::vector<PictureWorkers::Finished> finished);
   void makeFirstReady();
   const Raster* remember(const std::string& key, MadePicture made, const std::string& path,
-                         std::uint64_t keepUntil);
+                         std::uint64_t keepUntil, bool guess = false);
   std::shared_ptr<const std::string> svgText(const std::string& path,
                                              const std::filesystem::path& file);
   PictureWorkers& workers();
@@ -117,10 +120,14 @@ class Pictures {
   std::map<std::string, bool> unreadable_;  // reported once
   // Prepared pictures by key: with the workers, then rasterised and waiting to become
   // textures. Each with its resource path, empty for SVG text.
-  std::map<std::string, std::string> pending_;
+  struct Pending {
+    std::string path;
+    bool guess = false;
+  };
+  std::map<std::string, Pending> pending_;
   struct Ready {
     MadePicture picture;
-    std::string path;
+    Pending order;
   };
   std::map<std::string, Ready> ready_;
   std::unique_ptr<PictureWorkers> workers_;
