@@ -11,7 +11,12 @@ namespace {
 
 struct Card : OfflineAdNetwork::Presenter {
   int shown = 0;
-  void present() override { ++shown; }
+  bool fails = false;  // as when the card's prefab cannot be built
+  bool present() override {
+    if (fails) return false;
+    ++shown;
+    return true;
+  }
   void dismiss() override { --shown; }
 };
 
@@ -73,6 +78,20 @@ TEST(OfflineAdNetwork, AFillArrivesAfterTheDelayOnTheMainThreadAndShowsOnce) {
   EXPECT_EQ(n.card.shown, 0);
   n.at(1.2f);
   EXPECT_EQ(n.log, (std::vector<std::string>{"loaded", "opening", "leaving", "closed"}));
+  EXPECT_EQ(n.network.close(), "no advertisement on show");
+}
+
+// Nothing may cover the scene that cannot be closed: the ad opens and closes at once, and the
+// app goes on as after any ad.
+TEST(OfflineAdNetwork, AnAdWhoseCardCannotBeShownIsClosedAtOnce) {
+  Network n(OfflineAdNetwork::Answer::Fill, 1);
+  n.card.fails = true;
+  auto ad = n.request();
+  n.at(1.0f);
+  ad->show();
+  EXPECT_FALSE(n.network.showing());
+  n.at(1.1f);
+  EXPECT_EQ(n.log, (std::vector<std::string>{"loaded", "opening", "closed"}));
   EXPECT_EQ(n.network.close(), "no advertisement on show");
 }
 

@@ -61,7 +61,7 @@ TEST(Monkey, EachLessonsOwnRuleCatchesAStateThatBreaksIt) {
       {"Air Balloon Selected",
        [](AppHarness& app) {
          app.object("Air Balloon").imagePart()->picture =
-             app.world().loadSprite("Art/Common/Arrow");
+             app.session().resources().sprite("Art/Common/Arrow");
        },
        "the balloon's picture is none of the five"},
   };

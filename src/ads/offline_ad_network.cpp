@@ -163,8 +163,9 @@ void OfflineAdNetwork::show(std::shared_ptr<Ad> ad) {
     ad->spent_ = true;  // an interstitial is shown once
   }
   shown_ = ad;
-  presenter_.present();
+  bool presented = presenter_.present();
   schedule(clock_(), [this, ad] { raise(ad, Opening, {}); });
+  if (!presented) close();
 }
 
 std::optional<std::string> OfflineAdNetwork::close() {

@@ -51,7 +51,9 @@ class OfflineAdNetwork final : public platform::AdNetwork {
   class Presenter {
    public:
     virtual ~Presenter() = default;
-    virtual void present() = 0;
+    // False when the card could not be shown: the ad is then closed at once, since nothing may
+    // cover the scene that cannot be closed.
+    virtual bool present() = 0;
     virtual void dismiss() = 0;
   };
 

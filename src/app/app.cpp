@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "app/data_check.h"
+#include "app/data_folder.h"
 #include "app/driver.h"
 #include "app/monkey.h"
 #include "app/options.h"
@@ -16,21 +18,6 @@
 #include "app/session.h"
 #include "app/tour.h"
 #include "backend/backend.h"
-
-namespace {
-
-// The scenes and assets lie beside the executable; the build tree's copy otherwise.
-std::filesystem::path dataFolder() {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    auto beside = self.parent_path() / "data";
-    if (std::filesystem::is_directory(beside / "scenes", error)) return beside;
-  }
-  return GASLAWS_BUILD_DATA_DIR;
-}
-
-}  // namespace
 
 int runApp(int argc, const char* const* argv) {
   auto parsed = parseOptions(argc, argv);
@@ -41,13 +28,23 @@ int runApp(int argc, const char* const* argv) {
   Options options = std::get<Options>(parsed);
 
   unsigned seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
+  auto data = dataFolder();
+  if (auto* missing = std::get_if<std::string>(&data)) {
+    std::cerr << "gaslaws: " << *missing << "\n";
+    return 1;
+  }
   // A lesson that does not fit together (its parameters, its scene) stops the app before it runs.
   std::unique_ptr<Session> made;
   try {
-    made = std::make_unique<Session>(
-        Session::Settings{dataFolder(), seed, options.ads, options.adDelay});
+    made = std::make_unique<Session>(Session::Settings{std::get<std::filesystem::path>(data), seed,
+                                                       options.ads, options.adDelay});
   } catch (const std::logic_error& refused) {
     std::cerr << "gaslaws: " << refused.what() << "\n";
+    return 1;
+  }
+  // Nor does damaged data, wherever it lies.
+  if (auto problems = checkShippedData(*made, backend::fontFiles()); !problems.empty()) {
+    std::cerr << problemReport(problems);
     return 1;
   }
   Session& session = *made;
@@ -58,6 +55,11 @@ int runApp(int argc, const char* const* argv) {
   if (options.tour) return runTour(world, resources, *options.tour);
   // Wrong values are named before anything runs.
   if (!catalog.exists(options.scene)) {
+    if (options.scene == Options{}.scene) {
+      std::cerr << "gaslaws: the start scene has no file: "
+                << (catalog.folder() / (options.scene + ".json")).string() << "\n";
+      return 1;
+    }
     std::cerr << usage() << "\ngaslaws: --scene names no scene of the app: " << options.scene
               << "\n";
     return 2;

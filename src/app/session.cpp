@@ -8,8 +8,10 @@
 class Session::CardPresenter final : public OfflineAdNetwork::Presenter {
  public:
   engine::World* world = nullptr;
-  void present() override {
-    if (auto error = world->showOverlay("Advertisement")) world->debugLog(*error);
+  bool present() override {
+    auto error = world->showOverlay(adCard);
+    if (error) world->debugLog(*error);
+    return !error;
   }
   void dismiss() override { world->hideOverlay(); }
 };

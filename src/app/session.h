@@ -39,6 +39,8 @@ class Session {
   std::optional<std::string> ad(const std::string& what);
 
   static const platform::Registry& registry();
+  // The prefab of the interstitial's card.
+  static constexpr const char* adCard = "Advertisement";
 
  private:
   class CardPresenter;

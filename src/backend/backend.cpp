@@ -7,9 +7,17 @@
 #include <string>
 
 #include "backend/offscreen.h"
+#include "backend/text_renderer.h"
 #include "backend/window.h"
 
 namespace backend {
+
+std::vector<std::filesystem::path> fontFiles() {
+  std::vector<std::filesystem::path> files;
+  for (engine::Font font : {engine::Font::Sans, engine::Font::SansBold, engine::Font::Mono})
+    files.emplace_back(fontFile(font));
+  return files;
+}
 
 bool displayAvailable() {
 #if defined(__linux__) && !defined(__ANDROID__)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -14,6 +15,9 @@ class OffscreenCanvas;
 
 // Whether a window can be opened here (a display is reachable).
 bool displayAvailable();
+
+// The font files that text is written with.
+std::vector<std::filesystem::path> fontFiles();
 
 // Opens the window and runs the world until the app quits or the window is closed.
 // Returns the process's exit status. Main-thread work queued from other threads and what an

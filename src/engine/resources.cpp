@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -94,8 +95,12 @@ std::optional<float> waveSeconds(const std::filesystem::path& file) {
 }
 
 std::optional<float> vorbisSeconds(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  // Read at once: a character at a time takes milliseconds, and every sound is read at start.
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
   auto at = [&](std::size_t offset) {
     return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
   };

@@ -62,6 +62,7 @@ class SceneCatalog {
                const ResourceStore& resources);
   bool exists(std::string_view name) const;
   std::vector<std::string> names() const;
+  const std::filesystem::path& folder() const { return folder_; }
   // The checked scene, or the message why the file is refused. Checked once, then cached.
   std::variant<std::shared_ptr<const SceneData>, std::string> load(std::string_view name);
   // A prefab of prefabs/ checked as a scene of its own, for objects made while the app runs.

@@ -166,8 +166,15 @@ void World::debugLog(const std::string& line) {
   for (Observer* o : observers_) o->debugLog(line);
 }
 
-const platform::Clip* World::loadClip(std::string_view path) { return resources_.clip(path); }
-const platform::Sprite* World::loadSprite(std::string_view path) { return resources_.sprite(path); }
+// A component loads only what it declared, so that the check at start has seen it.
+const platform::Clip* World::loadClip(std::string_view path) {
+  assert(registry_.loadsResource(path) && "a clip that no component declares");
+  return resources_.clip(path);
+}
+const platform::Sprite* World::loadSprite(std::string_view path) {
+  assert(registry_.loadsResource(path) && "a sprite that no component declares");
+  return resources_.sprite(path);
+}
 
 void World::startTask(platform::Component& owner, platform::Task task) {
   auto& object = static_cast<Object&>(owner.object());

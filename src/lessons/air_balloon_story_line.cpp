@@ -55,6 +55,7 @@ void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLin
   using platform::PartKind;
   using A = AirBalloonStoryLine;
   describeFrame(type, parameters, {.arrow = true});
+  for (const Band& band : bands) type.loadsSprite(band.sprite);
   type.fieldsAfter("arrow")
       .publicField("gasParticles", &A::gasParticles)
       .fieldsAtEnd()

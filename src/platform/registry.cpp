@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::string_view partName(PartKind kind) {
@@ -62,6 +64,14 @@ const ComponentInfo* Registry::find(std::string_view name) const {
 bool Registry::declares(std::string_view object) const {
   for (const auto& [name, info] : types_)
     if (info.expectsObject(object)) return true;
+  return false;
+}
+
+bool Registry::loadsResource(std::string_view path) const {
+  for (const auto& [name, info] : types_)
+    if (std::find(info.sprites.begin(), info.sprites.end(), path) != info.sprites.end() ||
+        std::find(info.clips.begin(), info.clips.end(), path) != info.clips.end())
+      return true;
   return false;
 }
 

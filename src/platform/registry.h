@@ -88,6 +88,9 @@ struct ComponentInfo {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<Expectation> expects;
+  // The sprites and clips it loads by resource path while it runs, checked at start.
+  std::vector<std::string> sprites;
+  std::vector<std::string> clips;
 
   const FieldInfo* field(std::string_view fieldName) const;
   const OperationInfo* operation(std::string_view operationName) const;
@@ -337,6 +340,16 @@ class ComponentBuilder {
     return *this;
   }
 
+  // A sprite or a clip the component loads by its resource path (World::loadSprite, loadClip).
+  ComponentBuilder& loadsSprite(std::string path) {
+    info_.sprites.push_back(std::move(path));
+    return *this;
+  }
+  ComponentBuilder& loadsClip(std::string path) {
+    info_.clips.push_back(std::move(path));
+    return *this;
+  }
+
   ComponentBuilder& expects(std::string object, std::vector<PartKind> parts = {}) {
     info_.expects.push_back({std::move(object), std::move(parts), std::nullopt, {}});
     return *this;
@@ -409,6 +422,10 @@ class Registry {
   const ComponentInfo* find(std::string_view name) const;
   // Whether some type expects an object of this name.
   bool declares(std::string_view object) const;
+  // Whether some type loads the sprite or clip at this resource path.
+  bool loadsResource(std::string_view path) const;
+  // Every type, by name.
+  const std::map<std::string, ComponentInfo, std::less<>>& types() const { return types_; }
   // Puts every process-wide field of every type back to its empty value (null, "", 0, false):
   // such a field may point into a world that is gone, and the next world starts as a fresh
   // process would.

@@ -1,7 +1,19 @@
 #include "shell/settings.h"
 
+namespace {
+
+// The panel's backdrop in each scene: with room for both containers, for one, or for none.
+constexpr const char* fullPanel = "Panels/Options - Full";
+constexpr const char* halfPanel = "Panels/Options - Half";
+constexpr const char* plainPanel = "Panels/Options - None";
+
+}  // namespace
+
 void Settings::describe(platform::ComponentBuilder<Settings>& type) {
-  type.publicField("settingsBackground", &Settings::settingsBackground)
+  type.loadsSprite(fullPanel)
+      .loadsSprite(halfPanel)
+      .loadsSprite(plainPanel)
+      .publicField("settingsBackground", &Settings::settingsBackground)
       .publicField("containerFull", &Settings::containerFull)
       .publicField("containerHalf", &Settings::containerHalf)
       .operation("Open_Settings", &Settings::Open_Settings)
@@ -13,12 +25,12 @@ void Settings::Open_Settings() {
   containerHalf->setActive(false);
   const std::string& scene = world().activeSceneName();
   if (scene == "Select Scientist") {
-    settingsBackground->setSprite(world().loadSprite("Panels/Options - Half"));
+    settingsBackground->setSprite(world().loadSprite(halfPanel));
     containerHalf->setActive(true);
   } else if (scene == "Main Menu") {
-    settingsBackground->setSprite(world().loadSprite("Panels/Options - None"));
+    settingsBackground->setSprite(world().loadSprite(plainPanel));
   } else {
-    settingsBackground->setSprite(world().loadSprite("Panels/Options - Full"));
+    settingsBackground->setSprite(world().loadSprite(fullPanel));
     containerFull->setActive(true);
   }
 }

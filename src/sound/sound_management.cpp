@@ -2,7 +2,19 @@
 
 #include "lessons/lesson_table.h"
 
+namespace {
+
+constexpr const char* firstTrack = "Sounds/BGMFunkSoul";
+constexpr const char* secondTrack = "Sounds/BGMAirExposure";
+constexpr const char* buttonCue = "Sounds/SFXUniversalButton";
+constexpr const char* panelCue = "Sounds/SFXPanelOpen";
+constexpr const char* nextCue = "Sounds/SFXDialogueNextButton";
+
+}  // namespace
+
 void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type) {
+  for (const char* clip : {firstTrack, secondTrack, buttonCue, panelCue, nextCue})
+    type.loadsClip(clip);
   type.publicField("musicToggle", &SoundManagement::musicToggle)
       .publicField("sfxToggle", &SoundManagement::sfxToggle)
       .staticField("buttonClick", &SoundManagement::buttonClick)
@@ -19,12 +31,12 @@ void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type
 
 void SoundManagement::sceneStart() {
   ADS_Bgm = bgm;
-  bgm1 = world().loadClip("Sounds/BGMFunkSoul");
-  bgm2 = world().loadClip("Sounds/BGMAirExposure");
+  bgm1 = world().loadClip(firstTrack);
+  bgm2 = world().loadClip(secondTrack);
   ADS_universal = universal;
-  buttonClick = world().loadClip("Sounds/SFXUniversalButton");
-  panelOpen = world().loadClip("Sounds/SFXPanelOpen");
-  nextClick = world().loadClip("Sounds/SFXDialogueNextButton");
+  buttonClick = world().loadClip(buttonCue);
+  panelOpen = world().loadClip(panelCue);
+  nextClick = world().loadClip(nextCue);
 }
 
 void SoundManagement::PlaySound(std::string clip) {

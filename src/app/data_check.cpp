@@ -1,0 +1,116 @@
+#include "app/data_check.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why a file cannot be read, or nothing when it can.
+std::optional<std::string> unreadable(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// Why an asset cannot be used, or nothing when it can.
+std::optional<std::string> assetProblem(const fs::path& file) {
+  std::string kind = file.extension().string();
+  bool picture = kind == ".svg" || kind == ".png";
+  if (!picture && kind != ".wav" && kind != ".ogg") return std::nullopt;  // not an asset
+  if (auto why = unreadable(file)) return "cannot be read: " + *why;
+  if (picture) {
+    if (!engine::pictureSize(file)) return "a picture whose size cannot be read";
+  } else if (kind == ".wav" ? !engine::waveSeconds(file) : !engine::vorbisSeconds(file)) {
+    return "a sound whose header cannot be read";
+  }
+  return std::nullopt;
+}
+
+void checkAssets(const fs::path& assets, std::vector<std::string>& problems) {
+  std::error_code error;
+  fs::recursive_directory_iterator walk(assets, error), end;
+  if (error) {
+    problems.push_back(assets.string() + ": cannot be read: " + error.message());
+    return;
+  }
+  std::set<fs::path> files;  // in order, so that the report is the same on every machine
+  for (; walk != end; walk.increment(error)) {
+    if (error) {
+      problems.push_back(walk->path().string() + ": cannot be read: " + error.message());
+      break;
+    }
+    if (!walk->is_directory(error)) files.insert(walk->path());
+  }
+  for (const fs::path& file : files)
+    if (auto why = assetProblem(file)) problems.push_back(file.string() + ": " + *why);
+}
+
+void checkDeclaredResources(const platform::Registry& registry,
+                            const engine::ResourceStore& resources,
+                            std::vector<std::string>& problems) {
+  for (const auto& [name, info] : registry.types()) {
+    for (const std::string& sprite : info.sprites)
+      if (!resources.hasSprite(sprite))
+        problems.push_back(name + " loads the picture " + sprite + ", which is not in " +
+                           resources.root().string());
+    for (const std::string& clip : info.clips)
+      if (!resources.hasClip(clip))
+        problems.push_back(name + " loads the sound " + clip + ", which is not in " +
+                           resources.root().string());
+  }
+}
+
+std::optional<std::string> fontProblem(const fs::path& font) {
+  std::ifstream in(font, std::ios::binary);
+  if (!in) return "cannot be read: " + std::string(std::strerror(errno));
+  std::array<char, 4> tag{};
+  in.read(tag.data(), tag.size());
+  std::string head(tag.data(), tag.size());
+  if (!in ||
+      (head != std::string("\0\1\0\0", 4) && head != "true" && head != "OTTO" && head != "ttcf"))
+    return "not a TrueType or OpenType font";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> checkShippedData(Session& session, const std::vector<fs::path>& fonts) {
+  std::vector<std::string> problems, assetProblems;
+  // The assets are read while the scenes are checked: the two take about as long.
+  auto readAssets = [&] { checkAssets(session.resources().root(), assetProblems); };
+#ifdef __EMSCRIPTEN__
+  readAssets();
+#else
+  std::future<void> assets = std::async(std::launch::async, readAssets);
+#endif
+  engine::SceneCatalog& catalog = session.catalog();
+  for (const std::string& scene : catalog.names())
+    if (auto result = catalog.load(scene); auto* message = std::get_if<std::string>(&result))
+      problems.push_back(*message);
+  if (auto result = catalog.loadPrefab(Session::adCard);
+      auto* message = std::get_if<std::string>(&result))
+    problems.push_back(*message);
+#ifndef __EMSCRIPTEN__
+  assets.get();
+#endif
+  problems.insert(problems.end(), assetProblems.begin(), assetProblems.end());
+  checkDeclaredResources(Session::registry(), session.resources(), problems);
+  for (const fs::path& font : fonts)
+    if (auto why = fontProblem(font)) problems.push_back(font.string() + ": " + *why);
+  return problems;
+}
+
+std::string problemReport(const std::vector<std::string>& problems, std::size_t lines) {
+  std::string report;
+  for (std::size_t i = 0; i < problems.size() && i < lines; ++i)
+    report += "gaslaws: " + problems[i] + "\n";
+  if (problems.size() > lines)
+    report += "gaslaws: and " + std::to_string(problems.size() - lines) + " more problems\n";
+  return report;
+}
