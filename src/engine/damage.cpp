@@ -324,8 +324,10 @@ Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<D
   };
   for (std::size_t i : added)
     mark(now[i].extent, [i](const Occluder& over) { return over.now > i; });
-  for (const auto& [hash, index] : unmatched)
+  for (const auto& item : unmatched) {
+    std::size_t index = item.second;
     mark(old[index].extent, [index](const Occluder& over) { return over.old > index; });
+  }
   for (std::size_t k = 0; k < matchedNow.size(); ++k) {
     if (inOrder[k]) continue;
     std::size_t i = matchedNow[k], was = matchedOld[k];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_check.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/report.h"
@@ -42,7 +43,13 @@ class WebApp {
     if (!driven_) sound_ = std::make_unique<web::Sound>(world_, session_.resources());
   }
 
-  std::optional<std::string> start(const std::string& scene) { return world_.replaceScene(scene); }
+  // Why the app cannot start: damaged data anywhere, or the first scene refused.
+  std::optional<std::string> start(const std::string& scene) {
+    // The fonts are the page's own, loaded and checked by the browser.
+    if (auto problems = checkShippedData(session_, {}); !problems.empty())
+      return problemReport(problems);
+    return world_.replaceScene(scene);
+  }
 
   // What the line printed, as the headless driver prints it; the first answer also holds what
   // the start printed (the first scene's event).
