@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/file_text.h"
 #include "engine/object.h"
+#include "engine/scene_json.h"
 #include "engine/scene_keys.h"
 #include "engine/world.h"
 #include "platform/format.h"
@@ -144,7 +144,7 @@ class Checker {
 
   void form(const json& objects) {
     if (!objects.is_array()) refuse("", "\"objects\" must be a list");
-    formList(objects, "");
+    formList(objects, "", 1);
   }
 
   void links() {
@@ -162,7 +162,7 @@ class Checker {
   }
 
  private:
-  void formList(const json& list, const std::string& parent) {
+  void formList(const json& list, const std::string& parent, int level) {
     std::set<std::string> siblings;
     for (const json& object : list) {
       if (!object.is_object() || !object.contains("name") || !object["name"].is_string() ||
@@ -176,7 +176,11 @@ class Checker {
       formObject(object, path);
       byPath_[path] = &object;
       byName_[name].push_back(path);
-      if (object.contains("children")) formList(object["children"], path);
+      if (!object.contains("children") || object["children"].empty()) continue;
+      // Prefabs placed within each other can nest deeper than any one file does.
+      if (level == maxObjectLevels)
+        refuse(path, "objects nest more than " + std::to_string(maxObjectLevels) + " levels deep");
+      formList(object["children"], path, level + 1);
     }
   }
 
@@ -726,6 +730,29 @@ void substitute(json& value, const json& declared, const json& given, const std:
     for (json& inner : value) substitute(inner, declared, given, where, prefab);
 }
 
+// The JSON of prefabs/NAME.json; what keeps it from being read is refused at the entry's place,
+// with the prefab's file.
+json readPrefab(const std::filesystem::path& folder, const std::string& name,
+                const std::string& where) {
+  bool safe =
+      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+  std::filesystem::path file = folder / (name + ".json");
+  std::error_code error;
+  if (!safe || folder.empty() || !std::filesystem::exists(file, error))
+    refuse(where, "no prefab named " + quote(name));
+  std::string prefab = "prefab " + quote(name) + " at " + file.string();
+  auto text = readText(file);
+  if (auto* unreadable = std::get_if<Unreadable>(&text))
+    refuse(where, prefab + " cannot be read: " + unreadable->cause);
+  auto parsed = parseSceneJson(std::get<std::string>(text), JsonRoot::Prefab);
+  if (auto* refusal = std::get_if<JsonRefusal>(&parsed)) {
+    if (refusal->syntax) refuse(where, prefab + " is not valid JSON: " + refusal->problem);
+    refuse(where,
+           prefab + ": " + (refusal->path.empty() ? "" : refusal->path + ": ") + refusal->problem);
+  }
+  return std::move(std::get<json>(parsed));
+}
+
 // The objects that a prefab entry stands for, parameters put in, prefabs inside them not yet
 // placed.
 json placePrefab(const json& entry, const std::filesystem::path& folder, const std::string& where,
@@ -734,16 +761,7 @@ json placePrefab(const json& entry, const std::filesystem::path& folder, const s
   if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
   std::string name = entry["prefab"];
   if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
-  bool safe =
-      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-  std::ifstream in(folder / (name + ".json"), std::ios::binary);
-  if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
-  json prefab;
-  try {
-    prefab = json::parse(in);
-  } catch (const json::parse_error& error) {
-    refuse(where, "prefab " + quote(name) + " is not valid JSON: " + error.what());
-  }
+  json prefab = readPrefab(folder, name, where);
   if (!prefab.is_object()) refuse(where, "prefab " + quote(name) + " must hold one object");
   const json& given = member(entry, "parameters");
   if (!given.is_object()) refuse(where, "the prefab entry's \"parameters\" must be an object");
@@ -820,12 +838,12 @@ std::variant<SceneData, std::string> checkScene(const std::filesystem::path& fil
                                                 const std::filesystem::path& prefabs,
                                                 const SceneNames& isScene) {
   std::string where = file.string();
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    return where + ": not a valid scene file: " + error.what();
+  auto parsed = parseSceneJson(text, JsonRoot::Scene);
+  if (auto* refusal = std::get_if<JsonRefusal>(&parsed)) {
+    if (refusal->syntax) return where + ": not a valid scene file: " + refusal->problem;
+    return where + ": " + (refusal->path.empty() ? "" : refusal->path + ": ") + refusal->problem;
   }
+  json& document = std::get<json>(parsed);
   try {
     if (!document.is_object()) refuse("", "the file must hold one object");
     keys(document, sceneForm("scene"), "", "the scene");
@@ -862,8 +880,9 @@ bool SceneCatalog::exists(std::string_view name) const {
   if (name.empty() || name.find('/') != std::string_view::npos ||
       name.find("..") != std::string_view::npos)
     return false;
+  // A folder or a file that cannot be read is still the scene of its name: loading it says why.
   std::error_code error;
-  return std::filesystem::is_regular_file(folder_ / (std::string(name) + ".json"), error);
+  return std::filesystem::exists(folder_ / (std::string(name) + ".json"), error);
 }
 
 std::vector<std::string> SceneCatalog::names() const {
@@ -882,11 +901,12 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
     return "no scene named " + quote(std::string(name));
   }
   std::filesystem::path file = folder_ / (std::string(name) + ".json");
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto result = checkScene(file, text.str(), registry_, resources_, folder_ / "prefabs",
-                           [this](std::string_view scene) { return exists(scene); });
+  auto text = readText(file);
+  if (auto* unreadable = std::get_if<Unreadable>(&text))
+    return file.string() + ": cannot be read: " + unreadable->cause;
+  auto result =
+      checkScene(file, std::get<std::string>(text), registry_, resources_, folder_ / "prefabs",
+                 [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   checked_.emplace(std::string(name), data);
