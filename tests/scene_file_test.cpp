@@ -347,6 +347,27 @@ TEST_F(SceneFiles, ADamagedFileIsRefusedAtLoadWithWhatIsWrong) {
        edits("prefabs/Settings.json", "\"tag\": \"Settings\",",
              "\"tag\": \"Settings\", \"tag\": \"Options\","),
        "Main Menu.json: " + prefab + ": Settings: the key \"tag\" is given twice"},
+      // Numbers are refused where they do not fit what the builder keeps them in.
+      {"a position beyond a float", "Main Menu",
+       edits("Main Menu.json", "\"position\": [0, 320],", "\"position\": [1e39, 320],"),
+       "Main Menu.json: Canvas/Emblem: the object's \"position\" must be a number from -3.4e38 "
+       "to 3.4e38: [1e+39,320]"},
+      {"a position beyond any double", "Main Menu",
+       edits("Main Menu.json", "\"position\": [0, 320],", "\"position\": [0, -1e400],"),
+       "Main Menu.json: not a valid scene file: [json.exception.out_of_range.406] number "
+       "overflow parsing '-1e400'"},
+      {"a text size beyond an int", "Main Menu",
+       edits("Main Menu.json", "\"size\": 96,", "\"size\": 1e30,"),
+       "Main Menu.json: Canvas/Title: text \"size\" must be at most 10000: 1e+30"},
+      {"a negative count of particles", "Main Menu",
+       edits("Main Menu.json", "\"name\": \"Emblem\",",
+             "\"name\": \"Emblem\", \"particles\": {\"burst\": -1},"),
+       "Main Menu.json: Canvas/Emblem: particles \"burst\" must be a whole number from 0 to "
+       "2147483647: -1"},
+      {"a component's number beyond a float", "Main Menu",
+       edits("Main Menu.json", "\"Speed\": 30", "\"Speed\": 1e39"),
+       "Main Menu.json: Canvas/Backdrop: ParallaxScroll.Speed must be a number from -3.4e38 to "
+       "3.4e38: 1e+39"},
       {"objects nested 10000 levels deep", "Deep",
        writes("Deep.json", sceneOf("Deep", nested("Level", 10000))),
        "Deep.json: " + repeated("Level", 64) + ": " + tooDeep},

@@ -97,6 +97,15 @@ bool fits(const json& v, const SceneKey& key) {
   return false;
 }
 
+// Whether the numbers of a value of the key's type fit what the builder keeps them in.
+bool numbersFit(const json& v, const SceneKey& key) {
+  if (key.type == KeyType::Number) return numberFits(v, key.number);
+  if (key.type != KeyType::Numbers) return true;
+  for (const json& n : v)
+    if (!numberFits(n, key.number)) return false;
+  return true;
+}
+
 Color parseColor(const std::string& s) {
   auto byte = [&](size_t at) {
     return static_cast<std::uint8_t>(std::stoi(s.substr(at, 2), nullptr, 16));
@@ -193,6 +202,9 @@ class Checker {
       const json& v = value[key.name];
       if (!fits(v, key))
         refuse(path, whose + " " + quote(key.name) + " must be " + describeType(key));
+      if (!numbersFit(v, key))
+        refuse(path, whose + " " + quote(key.name) + " must be " + describeRange(key.number) +
+                         ": " + quote(v));
       if (key.type == KeyType::Picture && v.is_string() &&
           !resources_.hasSprite(v.get<std::string>()))
         refuse(path, whose + " " + quote(key.name) + ": no picture at resource path " + quote(v));
@@ -236,6 +248,9 @@ class Checker {
     form(t, sceneForm("text"), path, "text", "text");
     if (t.contains("size") && !(t["size"].get<double>() > 0))
       refuse(path, "text \"size\" must be above 0");
+    // Far larger than any screen, a size would only overflow the whole pixels it is drawn in.
+    if (t.contains("size") && t["size"].get<double>() > 10000)
+      refuse(path, "text \"size\" must be at most 10000: " + quote(t["size"]));
     if (t.contains("tab") && !(t["tab"].get<double>() >= 1))
       refuse(path, "text \"tab\" must be 1 or more");
   }
@@ -342,6 +357,9 @@ class Checker {
           break;
         case platform::FieldKind::Number:
           if (!value.is_number()) refuse(path, what + " must be a number");
+          if (!numberFits(value, NumberKind::Real))
+            refuse(path,
+                   what + " must be " + describeRange(NumberKind::Real) + ": " + quote(value));
           break;
         case platform::FieldKind::Text:
           if (!value.is_string()) refuse(path, what + " must be a text");
@@ -451,6 +469,10 @@ class Checker {
       case ArgumentKind::Number:
         if (has ? !b["argument"].is_number() : part != "slider")
           refuse(path, part + " binding " + quote(call) + " needs a number argument");
+        if (has && !numberFits(b["argument"], NumberKind::Real))
+          refuse(path, part + " binding " + quote(call) + " needs " +
+                           describeRange(NumberKind::Real) +
+                           " as its argument: " + quote(b["argument"]));
         break;
       case ArgumentKind::Flag:
         if (has ? !b["argument"].is_boolean() : part != "toggle")

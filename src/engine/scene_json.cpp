@@ -95,7 +95,8 @@ std::variant<nlohmann::json, JsonRefusal> parseSceneJson(const std::string& text
     return json::parse(text, DepthAndKeys(root));
   } catch (const JsonRefusal& refusal) {
     return refusal;
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A number beyond a double is an out_of_range error, not a parse_error.
     return JsonRefusal{true, "", error.what()};
   }
 }
