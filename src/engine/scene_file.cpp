@@ -205,12 +205,18 @@ class Checker {
       if (!numbersFit(v, key))
         refuse(path, whose + " " + quote(key.name) + " must be " + describeRange(key.number) +
                          ": " + quote(v));
-      if (key.type == KeyType::Picture && v.is_string() &&
-          !resources_.hasSprite(v.get<std::string>()))
-        refuse(path, whose + " " + quote(key.name) + ": no picture at resource path " + quote(v));
+      if (key.type == KeyType::Picture && v.is_string())
+        picture(v, path, whose + " " + quote(key.name));
       if (key.type == KeyType::Sound && !resources_.hasClip(v.get<std::string>()))
         refuse(path, whose + " " + quote(key.name) + ": no sound at resource path " + quote(v));
     }
+  }
+
+  void picture(const json& v, const std::string& path, const std::string& what) {
+    auto file = resources_.spriteFile(v.get<std::string>());
+    if (!file) refuse(path, what + ": no picture at resource path " + quote(v));
+    auto size = pictureSize(*file);
+    if (auto* problem = std::get_if<std::string>(&size)) refuse(path, what + ": " + *problem);
   }
 
   void part(const json& o, const char* name, const std::string& path) {
