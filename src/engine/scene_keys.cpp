@@ -285,8 +285,11 @@ std::string sceneFileGuide() {
       "`GASLAWS_WRITE_GUIDE=1 build/debug/tests/gaslaws_tests "
       "--gtest_filter='SceneFileGuide.*'`.\n\n"
       "A scene file is `scenes/NAME.json`; its objects are built in file order, depth first. A "
-      "key the table does not list is refused, and so is a value of another type. Every "
-      "refusal names the file, the object path and the problem.\n";
+      "key the table does not list is refused, and so is a value of another type, a key given "
+      "twice in one object, and a number that does not fit what it is kept in (a float for a "
+      "number, unless the key says otherwise). Objects nest at most 64 levels deep, prefabs "
+      "placed in each other too, and lists and objects at most 160 levels within one file. "
+      "Every refusal names the file, the object path and the problem.\n";
   for (const SceneForm& form : sceneForms()) {
     guide += "\n## " + form.name + "\n\n" + form.meaning + "\n\n";
     guide += "| key | type | default | meaning |\n|---|---|---|---|\n";
