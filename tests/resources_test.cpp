@@ -82,3 +82,40 @@ TEST_F(Resources, AClipIsAWaveOrAnOggFileByItsResourcePath) {
   EXPECT_FLOAT_EQ(clip->seconds, 2.0f);
   EXPECT_EQ(store.clipFile("Sounds/Music")->extension(), ".ogg");
 }
+
+// A size that no float holds, or that is no number at all, is an error naming the file, never
+// an exception out of the reader.
+TEST_F(Resources, APictureSizeIsReadOrRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    std::string root;
+    std::optional<std::pair<float, float>> size;
+    std::string problem;  // after the file's name
+  };
+  const std::string digits45(45, '9');
+  const Case cases[] = {
+      {"width and height", R"(<svg width="120" height="80.5">)", std::pair{120.0f, 80.5f}, ""},
+      {"view box", R"(<svg viewBox="0 0 30 40">)", std::pair{30.0f, 40.0f}, ""},
+      {"a dot for a width", R"(<svg width="." height="10">)", std::nullopt,
+       "the svg element's width \".\" is no size"},
+      {"45 digits for a height", "<svg width=\"10\" height=\"" + digits45 + "\">", std::nullopt,
+       "the svg element's height \"" + digits45 + "\" is no size"},
+      {"two dots in the view box", R"(<svg viewBox="0 0 1..2 3">)", std::nullopt,
+       "the svg element's viewBox width \"1..2\" is no size"},
+      {"no size", R"(<svg xmlns="http://www.w3.org/2000/svg">)", std::nullopt,
+       "the svg element gives no width and height and no viewBox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = write("picture.svg", c.root + "</svg>");
+    auto size = engine::pictureSize(file);
+    if (c.size) {
+      auto* read = std::get_if<std::pair<float, float>>(&size);
+      ASSERT_TRUE(read) << std::get<std::string>(size);
+      EXPECT_EQ(*read, *c.size);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(size));
+      EXPECT_EQ(std::get<std::string>(size), file.string() + ": " + c.problem);
+    }
+  }
+}

@@ -1,6 +1,8 @@
 #include "engine/scene_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -234,6 +236,181 @@ TEST_F(SceneFiles, ATruncatedFileIsRefusedAsNotAScene) {
   EXPECT_EQ(std::get<std::string>(result).rfind(
                 "scenes/Syringe Selected.json: not a valid scene file: ", 0),
             0u);
+}
+
+namespace {
+
+// An object `levels` deep, each level named `name`, the innermost with `inner` among its keys.
+std::string nested(const std::string& name, int levels, const std::string& inner = "") {
+  std::string text;
+  for (int level = 1; level < levels; ++level)
+    text += "{\"name\": \"" + name + "\", \"children\": [";
+  text += "{\"name\": \"" + name + "\"" + (inner.empty() ? "" : ", " + inner) + "}";
+  for (int level = 1; level < levels; ++level) text += "]}";
+  return text;
+}
+
+std::string repeated(const std::string& name, int times) {
+  std::string path = name;
+  for (int time = 1; time < times; ++time) path += "/" + name;
+  return path;
+}
+
+std::string sceneOf(const std::string& name, const std::string& objects) {
+  return "{\"name\": \"" + name + "\", \"objects\": [" + objects + "]}";
+}
+
+// A change made to the files of a scenes folder.
+using Damage = std::function<void(const std::filesystem::path& folder)>;
+
+Damage writes(std::string file, std::string text) {
+  return [file, text](const std::filesystem::path& folder) {
+    std::ofstream(folder / file, std::ios::trunc | std::ios::binary) << text;
+  };
+}
+
+// The file's text with one piece of it, which must be there, replaced.
+Damage edits(std::string file, std::string piece, std::string replacement) {
+  return [file, piece, replacement](const std::filesystem::path& folder) {
+    std::ifstream in(folder / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string edited = text.str();
+    auto at = edited.find(piece);
+    if (at == std::string::npos) throw std::runtime_error("no " + piece + " in " + file);
+    edited.replace(at, piece.size(), replacement);
+    std::ofstream(folder / file, std::ios::trunc | std::ios::binary) << edited;
+  };
+}
+
+Damage both(Damage first, Damage second) {
+  return [first, second](const std::filesystem::path& folder) {
+    first(folder);
+    second(folder);
+  };
+}
+
+Damage folderInstead(std::string file) {
+  return [file](const std::filesystem::path& folder) {
+    std::filesystem::remove(folder / file);
+    std::filesystem::create_directory(folder / file);
+  };
+}
+
+Damage pipeInstead(std::string file) {
+  return [file](const std::filesystem::path& folder) {
+    std::filesystem::remove(folder / file);
+    ASSERT_EQ(::mkfifo((folder / file).c_str(), 0600), 0);
+  };
+}
+
+Damage locked(std::string file) {
+  return [file](const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder / file, std::filesystem::perms::none);
+  };
+}
+
+}  // namespace
+
+// Files damaged in ways a change of the JSON value cannot show: read errors, text that is not
+// one JSON value of the app's form, nesting deep enough to overflow the stack of any walk over
+// it. Each is refused at load with the file, the object path and the problem.
+TEST_F(SceneFiles, ADamagedFileIsRefusedAtLoadWithWhatIsWrong) {
+  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                 ("gaslaws-damaged-files-" + std::to_string(::getpid()));
+  struct Case {
+    std::string what;
+    std::string scene;  // the scene loaded
+    Damage damage;
+    std::string message;  // the message's start, after the folder; {folder} stands for it
+  };
+  const std::string prefab = "prefab \"Settings\" at {folder}/prefabs/Settings.json";
+  const std::string tooDeep = "objects nest more than 64 levels deep";
+  std::vector<Case> cases{
+      {"a prefab that is a folder", "Main Menu", folderInstead("prefabs/Settings.json"),
+       "Main Menu.json: " + prefab + " cannot be read: is a folder"},
+      {"a prefab that is a pipe", "Main Menu", pipeInstead("prefabs/Settings.json"),
+       "Main Menu.json: " + prefab + " cannot be read: is not a regular file"},
+      {"a damaged prefab", "Main Menu", writes("prefabs/Settings.json", "{\"name\": "),
+       "Main Menu.json: " + prefab + " is not valid JSON: [json.exception.parse_error.101]"},
+      {"a scene file that is a folder", "Main Menu", folderInstead("Main Menu.json"),
+       "Main Menu.json: cannot be read: is a folder"},
+      // Where the last of two keys would win, the menu would start hidden.
+      {"a key given twice", "Main Menu",
+       edits("Main Menu.json", "\"name\": \"Emblem\",",
+             "\"name\": \"Emblem\", \"active\": true, \"active\": false,"),
+       "Main Menu.json: Canvas/Emblem: the key \"active\" is given twice"},
+      {"a key given twice in a part", "Main Menu",
+       edits("Main Menu.json", "\"size\": 96,", "\"size\": 96, \"size\": 12,"),
+       "Main Menu.json: Canvas/Title: the key \"size\" is given twice"},
+      {"a key given twice in a prefab", "Main Menu",
+       edits("prefabs/Settings.json", "\"tag\": \"Settings\",",
+             "\"tag\": \"Settings\", \"tag\": \"Options\","),
+       "Main Menu.json: " + prefab + ": Settings: the key \"tag\" is given twice"},
+      // Numbers are refused where they do not fit what the builder keeps them in.
+      {"a position beyond a float", "Main Menu",
+       edits("Main Menu.json", "\"position\": [0, 320],", "\"position\": [1e39, 320],"),
+       "Main Menu.json: Canvas/Emblem: the object's \"position\" must be a number from -3.4e38 "
+       "to 3.4e38: [1e+39,320]"},
+      {"a position beyond any double", "Main Menu",
+       edits("Main Menu.json", "\"position\": [0, 320],", "\"position\": [0, -1e400],"),
+       "Main Menu.json: not a valid scene file: [json.exception.out_of_range.406] number "
+       "overflow parsing '-1e400'"},
+      {"a text size beyond an int", "Main Menu",
+       edits("Main Menu.json", "\"size\": 96,", "\"size\": 1e30,"),
+       "Main Menu.json: Canvas/Title: text \"size\" must be at most 10000: 1e+30"},
+      {"a negative count of particles", "Main Menu",
+       edits("Main Menu.json", "\"name\": \"Emblem\",",
+             "\"name\": \"Emblem\", \"particles\": {\"burst\": -1},"),
+       "Main Menu.json: Canvas/Emblem: particles \"burst\" must be a whole number from 0 to "
+       "2147483647: -1"},
+      {"a component's number beyond a float", "Main Menu",
+       edits("Main Menu.json", "\"Speed\": 30", "\"Speed\": 1e39"),
+       "Main Menu.json: Canvas/Backdrop: ParallaxScroll.Speed must be a number from -3.4e38 to "
+       "3.4e38: 1e+39"},
+      {"objects nested 10000 levels deep", "Deep",
+       writes("Deep.json", sceneOf("Deep", nested("Level", 10000))),
+       "Deep.json: " + repeated("Level", 64) + ": " + tooDeep},
+      {"objects nested one level too deep", "Deep",
+       writes("Deep.json", sceneOf("Deep", nested("Level", 65))),
+       "Deep.json: " + repeated("Level", 64) + ": " + tooDeep},
+      {"lists nested 100000 levels deep", "Deep",
+       writes("Deep.json",
+              sceneOf("Deep", "{\"name\": \"Lists\", \"tag\": " + std::string(100000, '[') +
+                                  std::string(100000, ']') + "}")),
+       "Deep.json: Lists: lists and objects nest more than 160 levels deep"},
+      {"prefabs that nest too deep only when placed in each other", "Towers",
+       both(both(writes("prefabs/Tower.json",
+                        nested("Floor", 40, "\"children\": [{\"prefab\": \"Tower Top\"}]")),
+                 writes("prefabs/Tower Top.json", nested("Top", 40))),
+            writes("Towers.json", sceneOf("Towers", "{\"prefab\": \"Tower\"}"))),
+       "Towers.json: " + repeated("Floor", 40) + "/" + repeated("Top", 24) + ": " + tooDeep},
+  };
+  // Whoever may read any file cannot be shown a locked one.
+  if (::geteuid() != 0) {
+    cases.push_back({"a prefab that may not be read", "Main Menu", locked("prefabs/Settings.json"),
+                     "Main Menu.json: " + prefab + " cannot be read: permission denied"});
+    cases.push_back({"a scene file that may not be read", "Main Menu", locked("Main Menu.json"),
+                     "Main Menu.json: cannot be read: permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(std::filesystem::path(GASLAWS_SOURCE_DIR) / "scenes", folder,
+                          std::filesystem::copy_options::recursive);
+    c.damage(folder);
+    engine::SceneCatalog catalog(folder, registry, resources);
+    auto loaded = catalog.load(c.scene);
+    auto* message = std::get_if<std::string>(&loaded);
+    ASSERT_TRUE(message);
+    std::string expected = folder.string() + "/" + c.message;
+    for (auto at = expected.find("{folder}"); at != std::string::npos;
+         at = expected.find("{folder}"))
+      expected.replace(at, 8, folder.string());
+    EXPECT_EQ(message->substr(0, expected.size()), expected);
+    EXPECT_EQ(message->find('\n'), std::string::npos) << *message;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // A binding that loads a scene is held to the scenes of the catalog's folder when the scene is

@@ -98,7 +98,8 @@ std::optional<PictureRecipe> Pictures::recipeOf(const PictureRequest& request) {
   if (!file) return std::nullopt;
   recipe.file = *file;
   if (request.border > 0) {
-    auto natural = engine::pictureSize(*file);
+    auto size = engine::pictureSize(*file);
+    auto* natural = std::get_if<std::pair<float, float>>(&size);
     if (!natural) return std::nullopt;
     recipe.kind = PictureRecipe::Kind::Sliced;
     recipe.pieceWidth = std::max(1, static_cast<int>(std::lround(natural->first * request.unit)));

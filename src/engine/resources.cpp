@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
+
+#include "platform/format.h"
 
 namespace engine {
 namespace {
@@ -29,6 +32,25 @@ std::optional<std::filesystem::path> existing(const std::filesystem::path& root,
     if (std::filesystem::is_regular_file(file, error)) return file;
   }
   return std::nullopt;
+}
+
+// One side of a picture's size as its file writes it, if it is a number a float holds.
+std::optional<float> side(const std::string& written) {
+  auto number = platform::readNumber(written);
+  if (!number || !(*number >= 0) || *number > std::numeric_limits<float>::max())
+    return std::nullopt;
+  return static_cast<float>(*number);
+}
+
+std::variant<std::pair<float, float>, std::string> sizeOf(const std::string& across,
+                                                          const std::string& down,
+                                                          const char* acrossName,
+                                                          const char* downName,
+                                                          const std::string& where) {
+  auto width = side(across), height = side(down);
+  if (!width) return where + "the svg element's " + acrossName + " \"" + across + "\" is no size";
+  if (!height) return where + "the svg element's " + downName + " \"" + down + "\" is no size";
+  return std::pair{*width, *height};
 }
 
 }  // namespace
@@ -60,9 +82,14 @@ const platform::Sprite* ResourceStore::sprite(std::string_view path) {
   if (auto found = sprites_.find(path); found != sprites_.end()) return found->second.get();
   auto file = spriteFile(path);
   if (!file) return nullptr;
-  auto size = pictureSize(*file).value_or(std::pair{0.0f, 0.0f});
+  // Scene files are refused for a picture of no readable size; one asked for by path alone
+  // has none.
+  auto read = pictureSize(*file);
+  auto* size = std::get_if<std::pair<float, float>>(&read);
+  std::pair<float, float> none{0.0f, 0.0f};
+  if (!size) size = &none;
   auto sprite = std::make_unique<platform::Sprite>(
-      platform::Sprite{std::string(path), size.first, size.second});
+      platform::Sprite{std::string(path), size->first, size->second});
   return sprites_.emplace(std::string(path), std::move(sprite)).first->second.get();
 }
 
@@ -121,17 +148,19 @@ std::optional<float> vorbisSeconds(const std::filesystem::path& file) {
   return static_cast<float>(static_cast<double>(samples) / rate);
 }
 
-std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file) {
+std::variant<std::pair<float, float>, std::string> pictureSize(const std::filesystem::path& file) {
+  std::string where = file.string() + ": ";
   std::ifstream in(file, std::ios::binary);
   if (file.extension() == ".png") {
     std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
+      return where + "too short for a PNG picture";
     return std::pair{static_cast<float>(big32(head.data() + 16)),
                      static_cast<float>(big32(head.data() + 20))};
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto open = text.find("<svg");
-  if (open == std::string::npos) return std::nullopt;
+  if (open == std::string::npos) return where + "no svg element";
   std::string tag = text.substr(open, text.find('>', open) - open);
   std::smatch width, height, box;
   static const std::regex widthPattern(R"(\swidth\s*=\s*"([0-9.]+))");
@@ -139,10 +168,10 @@ std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& 
   static const std::regex boxPattern(
       R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
   if (std::regex_search(tag, width, widthPattern) && std::regex_search(tag, height, heightPattern))
-    return std::pair{std::stof(width[1]), std::stof(height[1])};
+    return sizeOf(width[1], height[1], "width", "height", where);
   if (std::regex_search(tag, box, boxPattern))
-    return std::pair{std::stof(box[1]), std::stof(box[2])};
-  return std::nullopt;
+    return sizeOf(box[1], box[2], "viewBox width", "viewBox height", where);
+  return where + "the svg element gives no width and height and no viewBox";
 }
 
 }  // namespace engine

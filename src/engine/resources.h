@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "platform/resources.h"
 
@@ -37,7 +39,8 @@ class ResourceStore {
 std::optional<float> waveSeconds(const std::filesystem::path& file);
 // Length in seconds of an Ogg Vorbis file; nothing when the file is no such file.
 std::optional<float> vorbisSeconds(const std::filesystem::path& file);
-// Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture.
-std::optional<std::pair<float, float>> pictureSize(const std::filesystem::path& file);
+// Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture, or the
+// message why it cannot be read, naming the file.
+std::variant<std::pair<float, float>, std::string> pictureSize(const std::filesystem::path& file);
 
 }  // namespace engine

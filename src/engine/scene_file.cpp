@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/file_text.h"
 #include "engine/object.h"
+#include "engine/scene_json.h"
 #include "engine/scene_keys.h"
 #include "engine/world.h"
 #include "platform/format.h"
@@ -97,6 +97,15 @@ bool fits(const json& v, const SceneKey& key) {
   return false;
 }
 
+// Whether the numbers of a value of the key's type fit what the builder keeps them in.
+bool numbersFit(const json& v, const SceneKey& key) {
+  if (key.type == KeyType::Number) return numberFits(v, key.number);
+  if (key.type != KeyType::Numbers) return true;
+  for (const json& n : v)
+    if (!numberFits(n, key.number)) return false;
+  return true;
+}
+
 Color parseColor(const std::string& s) {
   auto byte = [&](size_t at) {
     return static_cast<std::uint8_t>(std::stoi(s.substr(at, 2), nullptr, 16));
@@ -144,7 +153,7 @@ class Checker {
 
   void form(const json& objects) {
     if (!objects.is_array()) refuse("", "\"objects\" must be a list");
-    formList(objects, "");
+    formList(objects, "", 1);
   }
 
   void links() {
@@ -162,7 +171,7 @@ class Checker {
   }
 
  private:
-  void formList(const json& list, const std::string& parent) {
+  void formList(const json& list, const std::string& parent, int level) {
     std::set<std::string> siblings;
     for (const json& object : list) {
       if (!object.is_object() || !object.contains("name") || !object["name"].is_string() ||
@@ -176,7 +185,11 @@ class Checker {
       formObject(object, path);
       byPath_[path] = &object;
       byName_[name].push_back(path);
-      if (object.contains("children")) formList(object["children"], path);
+      if (!object.contains("children") || object["children"].empty()) continue;
+      // Prefabs placed within each other can nest deeper than any one file does.
+      if (level == maxObjectLevels)
+        refuse(path, "objects nest more than " + std::to_string(maxObjectLevels) + " levels deep");
+      formList(object["children"], path, level + 1);
     }
   }
 
@@ -189,12 +202,21 @@ class Checker {
       const json& v = value[key.name];
       if (!fits(v, key))
         refuse(path, whose + " " + quote(key.name) + " must be " + describeType(key));
-      if (key.type == KeyType::Picture && v.is_string() &&
-          !resources_.hasSprite(v.get<std::string>()))
-        refuse(path, whose + " " + quote(key.name) + ": no picture at resource path " + quote(v));
+      if (!numbersFit(v, key))
+        refuse(path, whose + " " + quote(key.name) + " must be " + describeRange(key.number) +
+                         ": " + quote(v));
+      if (key.type == KeyType::Picture && v.is_string())
+        picture(v, path, whose + " " + quote(key.name));
       if (key.type == KeyType::Sound && !resources_.hasClip(v.get<std::string>()))
         refuse(path, whose + " " + quote(key.name) + ": no sound at resource path " + quote(v));
     }
+  }
+
+  void picture(const json& v, const std::string& path, const std::string& what) {
+    auto file = resources_.spriteFile(v.get<std::string>());
+    if (!file) refuse(path, what + ": no picture at resource path " + quote(v));
+    auto size = pictureSize(*file);
+    if (auto* problem = std::get_if<std::string>(&size)) refuse(path, what + ": " + *problem);
   }
 
   void part(const json& o, const char* name, const std::string& path) {
@@ -232,6 +254,9 @@ class Checker {
     form(t, sceneForm("text"), path, "text", "text");
     if (t.contains("size") && !(t["size"].get<double>() > 0))
       refuse(path, "text \"size\" must be above 0");
+    // Far larger than any screen, a size would only overflow the whole pixels it is drawn in.
+    if (t.contains("size") && t["size"].get<double>() > 10000)
+      refuse(path, "text \"size\" must be at most 10000: " + quote(t["size"]));
     if (t.contains("tab") && !(t["tab"].get<double>() >= 1))
       refuse(path, "text \"tab\" must be 1 or more");
   }
@@ -338,6 +363,9 @@ class Checker {
           break;
         case platform::FieldKind::Number:
           if (!value.is_number()) refuse(path, what + " must be a number");
+          if (!numberFits(value, NumberKind::Real))
+            refuse(path,
+                   what + " must be " + describeRange(NumberKind::Real) + ": " + quote(value));
           break;
         case platform::FieldKind::Text:
           if (!value.is_string()) refuse(path, what + " must be a text");
@@ -447,6 +475,10 @@ class Checker {
       case ArgumentKind::Number:
         if (has ? !b["argument"].is_number() : part != "slider")
           refuse(path, part + " binding " + quote(call) + " needs a number argument");
+        if (has && !numberFits(b["argument"], NumberKind::Real))
+          refuse(path, part + " binding " + quote(call) + " needs " +
+                           describeRange(NumberKind::Real) +
+                           " as its argument: " + quote(b["argument"]));
         break;
       case ArgumentKind::Flag:
         if (has ? !b["argument"].is_boolean() : part != "toggle")
@@ -726,6 +758,29 @@ void substitute(json& value, const json& declared, const json& given, const std:
     for (json& inner : value) substitute(inner, declared, given, where, prefab);
 }
 
+// The JSON of prefabs/NAME.json; what keeps it from being read is refused at the entry's place,
+// with the prefab's file.
+json readPrefab(const std::filesystem::path& folder, const std::string& name,
+                const std::string& where) {
+  bool safe =
+      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+  std::filesystem::path file = folder / (name + ".json");
+  std::error_code error;
+  if (!safe || folder.empty() || !std::filesystem::exists(file, error))
+    refuse(where, "no prefab named " + quote(name));
+  std::string prefab = "prefab " + quote(name) + " at " + file.string();
+  auto text = readText(file);
+  if (auto* unreadable = std::get_if<Unreadable>(&text))
+    refuse(where, prefab + " cannot be read: " + unreadable->cause);
+  auto parsed = parseSceneJson(std::get<std::string>(text), JsonRoot::Prefab);
+  if (auto* refusal = std::get_if<JsonRefusal>(&parsed)) {
+    if (refusal->syntax) refuse(where, prefab + " is not valid JSON: " + refusal->problem);
+    refuse(where,
+           prefab + ": " + (refusal->path.empty() ? "" : refusal->path + ": ") + refusal->problem);
+  }
+  return std::move(std::get<json>(parsed));
+}
+
 // The objects that a prefab entry stands for, parameters put in, prefabs inside them not yet
 // placed.
 json placePrefab(const json& entry, const std::filesystem::path& folder, const std::string& where,
@@ -734,16 +789,7 @@ json placePrefab(const json& entry, const std::filesystem::path& folder, const s
   if (!entry["prefab"].is_string()) refuse(where, "\"prefab\" must be a text");
   std::string name = entry["prefab"];
   if (depth > 8) refuse(where, "prefabs nest too deep at " + quote(name));
-  bool safe =
-      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-  std::ifstream in(folder / (name + ".json"), std::ios::binary);
-  if (!safe || folder.empty() || !in) refuse(where, "no prefab named " + quote(name));
-  json prefab;
-  try {
-    prefab = json::parse(in);
-  } catch (const json::parse_error& error) {
-    refuse(where, "prefab " + quote(name) + " is not valid JSON: " + error.what());
-  }
+  json prefab = readPrefab(folder, name, where);
   if (!prefab.is_object()) refuse(where, "prefab " + quote(name) + " must hold one object");
   const json& given = member(entry, "parameters");
   if (!given.is_object()) refuse(where, "the prefab entry's \"parameters\" must be an object");
@@ -820,12 +866,12 @@ std::variant<SceneData, std::string> checkScene(const std::filesystem::path& fil
                                                 const std::filesystem::path& prefabs,
                                                 const SceneNames& isScene) {
   std::string where = file.string();
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    return where + ": not a valid scene file: " + error.what();
+  auto parsed = parseSceneJson(text, JsonRoot::Scene);
+  if (auto* refusal = std::get_if<JsonRefusal>(&parsed)) {
+    if (refusal->syntax) return where + ": not a valid scene file: " + refusal->problem;
+    return where + ": " + (refusal->path.empty() ? "" : refusal->path + ": ") + refusal->problem;
   }
+  json& document = std::get<json>(parsed);
   try {
     if (!document.is_object()) refuse("", "the file must hold one object");
     keys(document, sceneForm("scene"), "", "the scene");
@@ -862,8 +908,9 @@ bool SceneCatalog::exists(std::string_view name) const {
   if (name.empty() || name.find('/') != std::string_view::npos ||
       name.find("..") != std::string_view::npos)
     return false;
+  // A folder or a file that cannot be read is still the scene of its name: loading it says why.
   std::error_code error;
-  return std::filesystem::is_regular_file(folder_ / (std::string(name) + ".json"), error);
+  return std::filesystem::exists(folder_ / (std::string(name) + ".json"), error);
 }
 
 std::vector<std::string> SceneCatalog::names() const {
@@ -882,11 +929,12 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
     return "no scene named " + quote(std::string(name));
   }
   std::filesystem::path file = folder_ / (std::string(name) + ".json");
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto result = checkScene(file, text.str(), registry_, resources_, folder_ / "prefabs",
-                           [this](std::string_view scene) { return exists(scene); });
+  auto text = readText(file);
+  if (auto* unreadable = std::get_if<Unreadable>(&text))
+    return file.string() + ": cannot be read: " + unreadable->cause;
+  auto result =
+      checkScene(file, std::get<std::string>(text), registry_, resources_, folder_ / "prefabs",
+                 [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
   auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
   checked_.emplace(std::string(name), data);

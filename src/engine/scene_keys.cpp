@@ -1,5 +1,7 @@
 #include "engine/scene_keys.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -40,6 +42,13 @@ SceneKey numbers(std::string name, std::size_t least, std::size_t most, json fal
           most};
 }
 
+// A number key that the builder keeps as a count.
+SceneKey count(std::string name, json fallback, std::string meaning) {
+  SceneKey counted = key(std::move(name), KeyType::Number, std::move(fallback), std::move(meaning));
+  counted.number = NumberKind::Count;
+  return counted;
+}
+
 SceneKey part(std::string name, std::string meaning) {
   return noted(std::move(name), KeyType::Part, "none", std::move(meaning));
 }
@@ -70,7 +79,7 @@ std::vector<SceneForm> table() {
        "Text drawn in the object's rectangle.",
        {key("value", KeyType::Text, "", "the text shown"),
         choice("font", {"sans", "sans-bold", "mono"}, "sans", "the typeface"),
-        key("size", KeyType::Number, 40, "the font size in pixels, above 0"),
+        key("size", KeyType::Number, 40, "the font size in pixels, above 0 and at most 10000"),
         key("color", KeyType::Colour, "#1E2633", "the colour of the letters"),
         choice("align", {"left", "center", "right"}, "left", "the horizontal alignment"),
         choice("valign", {"top", "middle", "bottom"}, "top", "the vertical alignment"),
@@ -123,8 +132,8 @@ std::vector<SceneForm> table() {
        "An emitter of particles in an area around the object.",
        {key("rate", KeyType::Number, 0, "particles a second"),
         key("speed", KeyType::Number, 1, "the speed of the emitter's clock"),
-        key("burst", KeyType::Number, 0, "particles emitted at once on start, at most 5000"),
-        key("max", KeyType::Number, 300, "the most particles alive at once, at most 5000"),
+        count("burst", 0, "particles emitted at once on start, at most 5000"),
+        count("max", 300, "the most particles alive at once, at most 5000"),
         key("lifetime", KeyType::Number, 0, "seconds a particle lives"),
         key("startSpeed", KeyType::Number, 100, "pixels a second a particle starts with"),
         numbers("area", 2, 2, {100, 100}, "the width and height particles start in"),
@@ -248,6 +257,26 @@ std::string describeType(const SceneKey& key) {
   return "";
 }
 
+bool numberFits(const json& number, NumberKind kind) {
+  if (!number.is_number()) return false;
+  double value = number.get<double>();
+  switch (kind) {
+    case NumberKind::Real: return std::abs(value) <= std::numeric_limits<float>::max();
+    case NumberKind::Count:
+      return value >= 0 && value <= std::numeric_limits<int>::max() && std::floor(value) == value;
+  }
+  return false;
+}
+
+std::string describeRange(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::Real: return "a number from -3.4e38 to 3.4e38";
+    case NumberKind::Count:
+      return "a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max());
+  }
+  return "";
+}
+
 std::string sceneFileGuide() {
   std::string guide =
       "# Scene files\n\n"
@@ -256,8 +285,11 @@ std::string sceneFileGuide() {
       "`GASLAWS_WRITE_GUIDE=1 build/debug/tests/gaslaws_tests "
       "--gtest_filter='SceneFileGuide.*'`.\n\n"
       "A scene file is `scenes/NAME.json`; its objects are built in file order, depth first. A "
-      "key the table does not list is refused, and so is a value of another type. Every "
-      "refusal names the file, the object path and the problem.\n";
+      "key the table does not list is refused, and so is a value of another type, a key given "
+      "twice in one object, and a number that does not fit what it is kept in (a float for a "
+      "number, unless the key says otherwise). Objects nest at most 64 levels deep, prefabs "
+      "placed in each other too, and lists and objects at most 160 levels within one file. "
+      "Every refusal names the file, the object path and the problem.\n";
   for (const SceneForm& form : sceneForms()) {
     guide += "\n## " + form.name + "\n\n" + form.meaning + "\n\n";
     guide += "| key | type | default | meaning |\n|---|---|---|---|\n";

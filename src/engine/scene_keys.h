@@ -26,6 +26,13 @@ enum class KeyType {
   Argument,  // a text, a number or true or false, as the operation takes
 };
 
+// What the builder keeps a number of a key in (KeyType::Number and each of KeyType::Numbers):
+// a number that does not fit is refused, never converted out of range.
+enum class NumberKind {
+  Real,   // a 32-bit float
+  Count,  // a whole number from 0 to the largest int
+};
+
 struct SceneKey {
   std::string name;
   KeyType type = KeyType::Text;
@@ -36,6 +43,7 @@ struct SceneKey {
   std::string meaning;
   std::vector<std::string> choices;  // KeyType::Choice
   std::size_t least = 0, most = 0;   // KeyType::Numbers
+  NumberKind number = NumberKind::Real;
 };
 
 // One form of a scene file: the scene, an object, a part of an object, or a form nested in one.
@@ -55,6 +63,9 @@ const SceneForm& sceneForm(std::string_view name);  // one the table lists; thro
 
 // How the type of a key reads in the guide, such as "a list of 2 to 3 numbers".
 std::string describeType(const SceneKey& key);
+// Whether a JSON number fits what the builder keeps it in, and how that range reads.
+bool numberFits(const nlohmann::json& number, NumberKind kind);
+std::string describeRange(NumberKind kind);
 // The reference of the scene-file format in Markdown: docs/scene-files.md holds exactly this.
 std::string sceneFileGuide();
 

@@ -106,7 +106,8 @@ int Canvas::drawingOf(const std::string& svg, const engine::PixelRect& to) {
 int Canvas::fileOf(const std::filesystem::path& file) {
   auto [found, added] = byFile_.try_emplace(file.string(), -1);
   if (!added) return found->second;
-  auto size = engine::pictureSize(file);
+  auto natural = engine::pictureSize(file);
+  auto* size = std::get_if<std::pair<float, float>>(&natural);
   if (!size || file.extension() != ".svg") return -1;
   std::ifstream in(file, std::ios::binary);
   std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
