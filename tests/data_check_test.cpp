@@ -79,7 +79,7 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
        {"loads the sound Sounds/SFXPanelOpen"}},
       {"a damaged picture",
        [](const DataCopy& data) { data.write(data.asset("Art/Ball/Table.svg"), "<svg"); },
-       {"Table.svg: a picture whose size cannot be read"}},
+       {"Table.svg: the svg element gives no width and height and no viewBox"}},
       {"a damaged scene that is not the first",
        [](const DataCopy& data) {
          data.write(data.folder() / "scenes" / "Ball Selected.json", "{\"name\": ");

@@ -18,16 +18,17 @@ std::optional<std::string> unreadable(const fs::path& file) {
   return std::nullopt;
 }
 
-// Why an asset cannot be used, or nothing when it can.
+// Why an asset cannot be used, naming it, or nothing when it can.
 std::optional<std::string> assetProblem(const fs::path& file) {
   std::string kind = file.extension().string();
   bool picture = kind == ".svg" || kind == ".png";
   if (!picture && kind != ".wav" && kind != ".ogg") return std::nullopt;  // not an asset
-  if (auto why = unreadable(file)) return "cannot be read: " + *why;
+  if (auto why = unreadable(file)) return file.string() + ": cannot be read: " + *why;
   if (picture) {
-    if (!engine::pictureSize(file)) return "a picture whose size cannot be read";
+    auto size = engine::pictureSize(file);
+    if (auto* why = std::get_if<std::string>(&size)) return *why;
   } else if (kind == ".wav" ? !engine::waveSeconds(file) : !engine::vorbisSeconds(file)) {
-    return "a sound whose header cannot be read";
+    return file.string() + ": a sound whose header cannot be read";
   }
   return std::nullopt;
 }
@@ -48,7 +49,7 @@ void checkAssets(const fs::path& assets, std::vector<std::string>& problems) {
     if (!walk->is_directory(error)) files.insert(walk->path());
   }
   for (const fs::path& file : files)
-    if (auto why = assetProblem(file)) problems.push_back(file.string() + ": " + *why);
+    if (auto why = assetProblem(file)) problems.push_back(*why);
 }
 
 void checkDeclaredResources(const platform::Registry& registry,
