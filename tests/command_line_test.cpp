@@ -1,49 +1,10 @@
+#include "command_line.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-
-namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the built executable with arguments and a script on standard input.
-Outcome gaslaws(const std::string& arguments, const std::string& script = "") {
-  std::string base = ::testing::TempDir() + "gaslaws-cli-" + std::to_string(::getpid());
-  std::ofstream(base + ".in") << script;
-  std::string command = std::string("'") + GASLAWS_EXECUTABLE + "' " + arguments + " <'" + base +
-                        ".in' >'" + base + ".out' 2>'" + base + ".err'";
-  Outcome run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  run.out = slurp(base + ".out");
-  run.err = slurp(base + ".err");
-  return run;
-}
-
-std::vector<nlohmann::json> lines(const std::string& out) {
-  std::vector<nlohmann::json> parsed;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
-  return parsed;
-}
-
-}  // namespace
+#include <vector>
 
 TEST(CommandLine, AWrongOptionOrValuePrintsUsageNamingItAndExitsWithTwo) {
   struct Case {

@@ -3,21 +3,39 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
 #include "app/data_check.h"
 #include "app/data_folder.h"
 #include "app/driver.h"
+#include "app/interrupt.h"
 #include "app/monkey.h"
 #include "app/options.h"
+#include "app/output.h"
 #include "app/report.h"
+#include "app/script_input.h"
 #include "app/session.h"
 #include "app/tour.h"
 #include "backend/backend.h"
+#include "engine/printable.h"
+
+namespace {
+
+// Prints `text` on standard output: 0, or 1 when it could not be written.
+int printed(const std::string& text) {
+  std::cout << text << "\n";
+  if (auto problem = flushed(std::cout)) {
+    std::cerr << "gaslaws: cannot write to standard output: " << *problem << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int runApp(int argc, const char* const* argv) {
   auto parsed = parseOptions(argc, argv);
@@ -26,6 +44,8 @@ int runApp(int argc, const char* const* argv) {
     return 2;
   }
   Options options = std::get<Options>(parsed);
+  if (options.help) return printed(help());
+  if (options.version) return printed(version());
 
   unsigned seed = options.seed.value_or(options.headless ? 1u : std::random_device{}());
   auto data = dataFolder();
@@ -52,7 +72,10 @@ int runApp(int argc, const char* const* argv) {
   engine::ResourceStore& resources = session.resources();
   engine::SceneCatalog& catalog = session.catalog();
 
-  if (options.tour) return runTour(world, resources, *options.tour);
+  if (options.tour) {
+    catchInterrupts();
+    return runTour(world, resources, *options.tour);
+  }
   // Wrong values are named before anything runs.
   if (!catalog.exists(options.scene)) {
     if (options.scene == Options{}.scene) {
@@ -60,17 +83,18 @@ int runApp(int argc, const char* const* argv) {
                 << (catalog.folder() / (options.scene + ".json")).string() << "\n";
       return 1;
     }
-    std::cerr << usage() << "\ngaslaws: --scene names no scene of the app: " << options.scene
-              << "\n";
+    std::cerr << usage() << "\ngaslaws: --scene names no scene of the app: "
+              << engine::printable(options.scene) << "\n";
     return 2;
   }
-  std::ifstream scriptFile;
-  if (options.script && *options.script != "-") {
-    scriptFile.open(*options.script);
-    if (!scriptFile) {
-      std::cerr << usage() << "\ngaslaws: --script: cannot read " << *options.script << "\n";
+  std::optional<ScriptInput> script;
+  if (options.script) {
+    auto opened = openScript(*options.script);
+    if (auto* message = std::get_if<std::string>(&opened)) {
+      std::cerr << usage() << "\ngaslaws: " << *message << "\n";
       return 2;
     }
+    script = std::move(std::get<ScriptInput>(opened));
   }
 
   float frameSeconds = 1.0f / static_cast<float>(options.fps);
@@ -82,14 +106,21 @@ int runApp(int argc, const char* const* argv) {
 
   if (!options.headless) {
     if (!backend::displayAvailable()) {
+      // Only the plain command falls back on the tour: options ask for a window of their own.
+      if (options.anyGiven) {
+        std::cerr << "gaslaws: no display to open a window on; --headless runs without one\n";
+        return 1;
+      }
       std::cerr << "gaslaws: no display to open a window on, so here is a headless tour of the "
                    "syringe lesson instead\n";
+      catchInterrupts();
       return runTour(world, resources, "tour");
     }
     if (!startScene()) return 1;
     return backend::runWindow(world, resources);
   }
 
+  catchInterrupts();
   if (options.monkey || options.soak) {
     if (!startScene()) return 1;
     MonkeyOptions monkey;
@@ -105,11 +136,14 @@ int runApp(int argc, const char* const* argv) {
   Report report(world, std::cout);  // before the load, so that its scene event is printed
   if (!startScene()) return 1;
   int status = 0;
-  if (options.script) {
-    std::istream& in = *options.script == "-" ? std::cin : scriptFile;
-    status = runDriver(world, report, in, frameSeconds, session.driverHooks());
+  if (script) {
+    status = runDriver(world, report, *script->stream, frameSeconds, session.driverHooks());
   } else {
     world.frame(frameSeconds);
+  }
+  if (report.failure()) {
+    std::cerr << "gaslaws: cannot write to standard output: " << *report.failure() << "\n";
+    return 1;
   }
   if (status == 0 && options.screenshot) {
     if (auto error = backend::saveScreenshot(world, resources, *options.screenshot)) {

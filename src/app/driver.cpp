@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "app/interrupt.h"
+#include "engine/printable.h"
 #include "platform/format.h"
 
 using nlohmann::json;
@@ -49,22 +51,38 @@ class Words {
     try {
       return json::parse(token).get<std::string>();
     } catch (const json::exception&) {
-      throw Malformed{"not a valid JSON string: " + token};
+      throw Malformed{"not a valid JSON string: " + engine::printable(token)};
     }
   }
 
-  double number() {
-    std::string word = bare();
-    std::optional<double> value = platform::readNumber(word);
-    if (!value || !std::isfinite(*value)) throw Malformed{"not a number: " + word};
-    return *value;
+  double number() { return numberWord().value; }
+
+  // A number for what keeps it as a 32-bit float: beyond that range it would become infinite.
+  float single() {
+    auto [word, value] = numberWord();
+    auto single = static_cast<float>(value);
+    if (!std::isfinite(single))
+      throw Malformed{"out of the range of a 32-bit float: " + engine::printable(word)};
+    return single;
   }
 
   void finish() {
-    if (!empty()) throw Malformed{"unexpected text at the end: " + std::string(rest_)};
+    if (!empty()) throw Malformed{"unexpected text at the end: " + engine::printable(rest_)};
   }
 
  private:
+  struct NumberWord {
+    std::string word;
+    double value;
+  };
+  NumberWord numberWord() {
+    std::string word = bare();
+    std::optional<double> value = platform::readNumber(word);
+    if (!value || !std::isfinite(*value))
+      throw Malformed{"not a number: " + engine::printable(word)};
+    return {word, *value};
+  }
+
   void skipSpace() {
     while (!rest_.empty() &&
            (rest_.front() == ' ' || rest_.front() == '\t' || rest_.front() == '\r'))
@@ -119,7 +137,7 @@ void Driver::command(std::string_view line) {
     control("tap", name, [&](engine::Object& o) { return world_.tap(o); });
   } else if (command == "slide") {
     std::string name = words.string();
-    auto value = static_cast<float>(words.number());
+    float value = words.single();
     words.finish();
     control("slide", name, [&](engine::Object& o) { return world_.slide(o, value); });
   } else if (command == "text") {
@@ -142,7 +160,7 @@ void Driver::command(std::string_view line) {
         hooks_.ad ? hooks_.ad(what) : std::optional<std::string>("no advertisement on show");
     if (reason) report_.ignored("ad", what, *reason);
   } else {
-    throw Malformed{"unknown command " + command};
+    throw Malformed{"unknown command " + engine::printable(command)};
   }
   report_.done(command);
 }
@@ -157,17 +175,55 @@ void Driver::control(const std::string& command, const std::string& name,
   if (auto reason = act(*object)) report_.ignored(command, name, *reason);
 }
 
+namespace {
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+// getline that stops at `limit` characters. Reads through the stream's buffer, so that a failure
+// the buffer throws reaches `problem`.
+LineRead readLine(std::istream& in, std::string& line, std::string& problem) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  try {
+    for (;;) {
+      int c = buffer->sbumpc();
+      if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+      if (c == '\n') return LineRead::Line;
+      if (line.size() == maxScriptLine) return LineRead::TooLong;
+      line.push_back(static_cast<char>(c));
+    }
+  } catch (const std::exception& failure) {
+    problem = failure.what();
+    return LineRead::Failed;
+  }
+}
+
+}  // namespace
+
 int runDriver(engine::World& world, Report& report, std::istream& in, float frameSeconds,
               const DriverHooks& hooks) {
   Driver driver(world, report, frameSeconds, hooks);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  std::string line, problem;
+  for (int number = 1;; ++number) {
+    if (int signal = interruptSignal()) return interruptedStatus(signal);
+    LineRead read = readLine(in, line, problem);
+    if (int signal = interruptSignal()) return interruptedStatus(signal);
+    if (read == LineRead::End) return 0;
+    if (read == LineRead::Failed) {
+      std::cerr << "gaslaws: cannot read the script at line " << number << ": " << problem << "\n";
+      return 1;
+    }
+    if (read == LineRead::TooLong) {
+      std::cerr << "gaslaws: script line " << number << ": longer than " << maxScriptLine
+                << " bytes\n";
+      return 2;
+    }
     Driver::Result result = driver.run(line);
     if (result.malformed) {
       std::cerr << "gaslaws: script line " << number << ": " << *result.malformed << "\n";
       return 2;
     }
+    if (report.failure()) return 1;
     if (result.quit) return 0;
   }
-  return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -39,7 +40,12 @@ class Driver {
   DriverHooks hooks_;
 };
 
+// The longest script line read; a longer one is refused rather than held in memory.
+constexpr std::size_t maxScriptLine = std::size_t{1} << 20;
+
 // Reads commands a line at a time, runs each as its line arrives and writes its output at once.
-// Returns the exit status: 0, or 2 after a malformed command.
+// Stops between commands when the run is interrupted (see interrupt.h). Returns the exit status:
+// 0; 2 after a malformed command or a line longer than maxScriptLine; 1 when the script cannot
+// be read or the output cannot be written; 130 or 143 when interrupted.
 int runDriver(engine::World& world, Report& report, std::istream& in, float frameSeconds,
               const DriverHooks& hooks);

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <sstream>
 
+#include "app/interrupt.h"
+#include "app/output.h"
 #include "engine/layout.h"
 #include "platform/format.h"
 
@@ -174,6 +177,19 @@ class Monkey {
 
 }  // namespace
 
+namespace {
+
+// `status`, or 1 when what was written to `out` did not reach it.
+int written(std::ostream& out, int status) {
+  if (auto problem = flushed(out)) {
+    std::cerr << "gaslaws: cannot write the result of the random run: " << *problem << "\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
 int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& out) {
   Monkey monkey(world, options);
   // Simulated time counts frames: the engine's float clock loses precision over hours.
@@ -182,8 +198,10 @@ int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& 
   long warmedUp = 0, highest = 0;
   double nextSample = 60;
   std::uint64_t events = 0;
+  int interrupted = 0;
   for (;; ++events) {
     bool soak = options.hours > 0;
+    if ((interrupted = interruptSignal())) break;
     if (!soak && events >= options.events) break;
     if (soak && simulated() >= seconds) break;
     if (!monkey.event() || monkey.broken()) {
@@ -191,8 +209,8 @@ int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& 
                             {"event", events},
                             {"invariant", *monkey.broken()}}
                  .dump()
-          << std::endl;
-      return 1;
+          << '\n';
+      return written(out, 1);
     }
     if (soak && simulated() >= nextSample) {
       nextSample += 60;
@@ -214,14 +232,16 @@ int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& 
     summary["warmMemoryKilobytes"] = warmedUp;
     summary["highestMemoryKilobytes"] = highest;
   }
-  out << summary.dump() << std::endl;
+  summary["interrupted"] = interrupted != 0;
+  out << summary.dump() << '\n';
+  if (interrupted) return written(out, interruptedStatus(interrupted));
   // After the warm-up the process may settle, but it must not keep growing.
   if (options.hours > 0 && highest > warmedUp + warmedUp / 10 + 4096) {
     out << nlohmann::json{{"seed", options.seed},
                           {"invariant", "resident memory grew after the warm-up"}}
                .dump()
-        << std::endl;
-    return 1;
+        << '\n';
+    return written(out, 1);
   }
-  return 0;
+  return written(out, 0);
 }

@@ -21,7 +21,9 @@ struct MonkeyOptions {
   std::function<std::optional<std::string>(const std::string&)> ad;  // "close" or "click"
 };
 
-// Returns the exit status: 0, or 1 after printing the seed, the event and the broken invariant.
+// Returns the exit status: 0; 1 after printing the seed, the event and the broken invariant, or
+// when the output cannot be written; 130 or 143 after the summary so far, marked interrupted,
+// when the run is interrupted (see interrupt.h).
 int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& out);
 
 // The first invariant that does not hold, if any.

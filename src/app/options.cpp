@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/printable.h"
 #include "platform/format.h"
 
 namespace {
@@ -25,35 +27,77 @@ std::optional<Number> number(std::string_view text) {
   }
 }
 
+// Options that would each take the run its own way: given together, one would be dropped.
+constexpr std::pair<std::string_view, std::string_view> exclusive[] = {
+    {"--tour", "--scene"},     {"--tour", "--script"}, {"--tour", "--screenshot"},
+    {"--tour", "--monkey"},    {"--tour", "--soak"},   {"--monkey", "--script"},
+    {"--soak", "--script"},    {"--soak", "--monkey"}, {"--screenshot", "--monkey"},
+    {"--screenshot", "--soak"}};
+
+constexpr std::string_view valued[] = {"--scene",  "--script",   "--fps",        "--seed",
+                                       "--ads",    "--ad-delay", "--screenshot", "--tour",
+                                       "--monkey", "--soak"};
+
+bool takesValue(std::string_view option) {
+  for (std::string_view known : valued)
+    if (option == known) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string usage() {
   return "usage: gaslaws [--scene NAME] [--headless] [--script FILE|-] [--fps N] [--seed N]\n"
          "               [--ads fill|fail|silent] [--ad-delay SECONDS] [--screenshot FILE]\n"
-         "               [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]";
+         "               [--tour FOLDER] [--monkey EVENTS] [--soak HOURS] [--help] [--version]";
 }
+
+std::string help() {
+  return usage() +
+         "\n\n"
+         "  --scene NAME            start in that scene instead of \"Main Menu\"\n"
+         "  --headless              no window, no audio device, fixed frame time\n"
+         "  --script FILE           headless: run the driver commands in FILE (\"-\": standard\n"
+         "                          input), then exit\n"
+         "  --fps N                 frames per second of the fixed frame time (60)\n"
+         "  --seed N                seed of the random numbers (tips, particles)\n"
+         "  --ads fill|fail|silent  the offline ad network's answer to a load (fill)\n"
+         "  --ad-delay SECONDS      time until it answers (1)\n"
+         "  --screenshot FILE       headless: draw the last frame into a PNG\n"
+         "  --tour FOLDER           tour the syringe lesson headless, screenshots into FOLDER\n"
+         "  --monkey EVENTS         headless: that many random events, invariants checked\n"
+         "  --soak HOURS            headless: random events for that many simulated hours\n"
+         "  -h, --help              print this and exit\n"
+         "  --version               print the version and exit\n";
+}
+
+std::string version() { return std::string("gaslaws ") + GASLAWS_VERSION; }
 
 std::variant<Options, std::string> parseOptions(int argc, const char* const* argv) {
   Options options;
+  std::set<std::string_view> given;
+  auto wrong = [&](std::string_view what) { return usage() + "\ngaslaws: " + std::string(what); };
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string_view(argv[++i]);
-    };
-    auto wrong = [&](std::string_view what) { return usage() + "\ngaslaws: " + std::string(what); };
+    options.anyGiven = true;
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      return options;
+    }
+    if (option == "--version") {
+      options.version = true;
+      return options;
+    }
+    if (option != "--headless" && !takesValue(option))
+      return wrong("unknown option " + engine::printable(option));
+    if (!given.insert(option).second) return wrong(std::string(option) + " is given twice");
     if (option == "--headless") {
       options.headless = true;
       continue;
     }
-    bool known = option == "--scene" || option == "--script" || option == "--fps" ||
-                 option == "--seed" || option == "--ads" || option == "--ad-delay" ||
-                 option == "--screenshot" || option == "--tour" || option == "--monkey" ||
-                 option == "--soak";
-    if (!known) return wrong("unknown option " + std::string(option));
-    auto given = value();
-    if (!given) return wrong(std::string(option) + " needs a value");
-    std::string text(*given);
+    if (i + 1 >= argc) return wrong(std::string(option) + " needs a value");
+    std::string text = argv[++i];
+    std::string shown = engine::printable(text);
     if (option == "--scene") {
       options.scene = text;
     } else if (option == "--script") {
@@ -61,40 +105,42 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
     } else if (option == "--fps") {
       auto fps = number<int>(text);
       if (!fps || *fps < 1 || *fps > 1000)
-        return wrong("--fps takes a whole number from 1 to 1000, not " + text);
+        return wrong("--fps takes a whole number from 1 to 1000, not " + shown);
       options.fps = *fps;
     } else if (option == "--seed") {
       auto seed = number<unsigned>(text);
-      if (!seed) return wrong("--seed takes a whole number, not " + text);
+      if (!seed) return wrong("--seed takes a whole number, not " + shown);
       options.seed = *seed;
     } else if (option == "--ads") {
       if (text != "fill" && text != "fail" && text != "silent")
-        return wrong("--ads takes fill, fail or silent, not " + text);
+        return wrong("--ads takes fill, fail or silent, not " + shown);
       options.ads = text;
     } else if (option == "--ad-delay") {
       auto delay = number<float>(text);
       if (!delay || !std::isfinite(*delay) || *delay < 0 || *delay > 3600)
-        return wrong("--ad-delay takes seconds from 0 to 3600, not " + text);
+        return wrong("--ad-delay takes seconds from 0 to 3600, not " + shown);
       options.adDelay = *delay;
     } else if (option == "--screenshot") {
       options.screenshot = text;
     } else if (option == "--monkey") {
       auto count = number<unsigned long long>(text);
-      if (!count) return wrong("--monkey takes a number of events, not " + text);
+      if (!count) return wrong("--monkey takes a number of events, not " + shown);
       options.monkey = *count;
     } else if (option == "--soak") {
       auto hours = number<double>(text);
       if (!hours || !std::isfinite(*hours) || *hours <= 0 || *hours > 1000)
-        return wrong("--soak takes simulated hours above 0, not " + text);
+        return wrong("--soak takes simulated hours above 0, not " + shown);
       options.soak = *hours;
     } else if (option == "--tour") {
       options.tour = text;
     }
   }
-  if (options.script && !options.headless) return usage() + "\ngaslaws: --script needs --headless";
+  for (auto [one, other] : exclusive)
+    if (given.contains(one) && given.contains(other))
+      return wrong(std::string(one) + " cannot go with " + std::string(other));
+  if (options.script && !options.headless) return wrong("--script needs --headless");
   if ((options.monkey || options.soak) && !options.headless)
-    return usage() + "\ngaslaws: --monkey and --soak need --headless";
-  if (options.screenshot && !options.headless)
-    return usage() + "\ngaslaws: --screenshot needs --headless";
+    return wrong("--monkey and --soak need --headless");
+  if (options.screenshot && !options.headless) return wrong("--screenshot needs --headless");
   return options;
 }

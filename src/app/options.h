@@ -17,8 +17,14 @@ struct Options {
   std::optional<std::string> tour;           // headless tour of the syringe lesson into this folder
   std::optional<unsigned long long> monkey;  // headless: this many random events
   std::optional<double> soak;  // headless: random events for this many simulated hours
+  bool help = false;           // print the usage and stop
+  bool version = false;        // print the version and stop
+  bool anyGiven = false;       // any option at all: a run asked for, not the plain app
 };
 
 // The options, or the usage line naming what is wrong.
 std::variant<Options, std::string> parseOptions(int argc, const char* const* argv);
 std::string usage();
+// The usage with what each option does, for --help.
+std::string help();
+std::string version();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/output.h"
 #include "platform/format.h"
 
 using nlohmann::ordered_json;
@@ -24,7 +25,7 @@ void Report::line(ordered_json object) {
   framed["frame"] = world_.frameCount();
   for (auto& [key, value] : object.items()) framed[key] = value;
   out_ << framed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out_.flush();
+  if (!failure_) failure_ = flushed(out_);
 }
 
 void Report::ignored(const std::string& command, const std::string& name,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/observer.h"
 #include "engine/world.h"
@@ -15,6 +17,8 @@ class Report final : public engine::Observer {
   void line(nlohmann::ordered_json object);  // prepends the frame and flushes
   void ignored(const std::string& command, const std::string& name, const std::string& reason);
   void done(const std::string& word);
+  // Why a line could not be written, once one could not.
+  const std::optional<std::string>& failure() const { return failure_; }
 
   void sceneLoaded(const std::string& name) override;
   void debugLog(const std::string& text) override;
@@ -28,6 +32,7 @@ class Report final : public engine::Observer {
  private:
   engine::World& world_;
   std::ostream& out_;
+  std::optional<std::string> failure_;
 };
 
 // A float as JSON, written so that reading it back gives the same 32-bit float.

@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
+#include "app/interrupt.h"
+#include "app/output.h"
 #include "backend/backend.h"
+#include "engine/printable.h"
 #include "platform/format.h"
 
 namespace {
@@ -24,12 +28,16 @@ class Tour {
     if (canvas_.problem()) return fail(*canvas_.problem());
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    if (error) return fail("cannot make the folder " + folder_.string() + ": " + error.message());
+    if (error)
+      return fail("cannot make the folder " + engine::printable(folder_.string()) + ": " +
+                  error.message());
     if (auto problem = world_.replaceScene("Syringe Selected")) return fail(*problem);
     std::cout << "Touring the syringe lesson; screenshots go into " << folder_.string() << "/\n";
 
     for (int page = 1; page <= 13; ++page) {
       typePage(page);
+      if (int signal = interruptSignal()) return stopped(signal);
+      if (problem_) return fail("cannot write to standard output: " + *problem_);
       if (!shoot(page, "page")) return 1;
       if (page == 4) slide(2);
       if (page == 8) slide(3);
@@ -46,6 +54,8 @@ class Tour {
       std::cout << line << ":\n" << text(line) << "\n";
     if (!shoot(14, "free-mode")) return 1;
     std::cout << "\nSaved " << shots_ << " screenshots in " << folder_.string() << "/\n";
+    if (auto problem = flushed(std::cout))
+      return fail("cannot write to standard output: " + *problem);
     return 0;
   }
 
@@ -53,6 +63,13 @@ class Tour {
   int fail(const std::string& message) {
     std::cerr << "gaslaws: " << message << "\n";
     return 1;
+  }
+
+  int stopped(int signal) {
+    std::cout << "\nInterrupted after " << shots_ << " screenshots in " << folder_.string()
+              << "/\n";
+    flushed(std::cout);
+    return interruptedStatus(signal);
   }
 
   std::string text(const std::string& name) {
@@ -68,12 +85,13 @@ class Tour {
   void typePage(int page) {
     std::cout << "\nPage " << page << ":\n";
     std::size_t shown = 0;
-    for (int frame = 0; frame < 2000; ++frame) {
+    for (int frame = 0; frame < 2000 && !interruptSignal(); ++frame) {
       world_.frame(frameSeconds);
       std::u32string typed = platform::decodeUtf8(text("Text"));
       std::string fresh;
       for (; shown < typed.size(); ++shown) platform::appendUtf8(fresh, typed[shown]);
-      std::cout << fresh << std::flush;
+      std::cout << fresh;
+      if (!problem_) problem_ = flushed(std::cout);
       if (paced_) std::this_thread::sleep_for(std::chrono::microseconds(16667));
       engine::Object* next = world_.lookup("Next Button");
       bool waiting = next && next->buttonPart()->interactable();
@@ -108,6 +126,7 @@ class Tour {
   std::filesystem::path folder_;
   bool paced_;
   int shots_ = 0;
+  std::optional<std::string> problem_;  // why standard output could not be written
 };
 
 }  // namespace

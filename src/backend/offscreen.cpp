@@ -2,7 +2,49 @@
 
 #include <SDL_image.h>
 
+#include <new>
+
+#include "backend/whole_file.h"
+
 namespace backend {
+
+namespace {
+
+// An SDL stream that collects what is written to it, so that a file is written only whole.
+SDL_RWops* memoryOutput(std::vector<unsigned char>& bytes) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) return nullptr;
+  stream->hidden.unknown.data1 = &bytes;
+  stream->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(
+        static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    auto& written = *static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+      return static_cast<Sint64>(written.size());
+    return SDL_SetError("a screenshot is written in one pass");
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    auto& written = *static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+    const auto* from = static_cast<const unsigned char*>(data);
+    try {
+      written.insert(written.end(), from, from + size * count);
+    } catch (const std::bad_alloc&) {
+      SDL_OutOfMemory();
+      return 0;
+    }
+    return count;
+  };
+  stream->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
+}
+
+}  // namespace
 
 engine::Color Picture::at(int x, int y) const {
   std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * width + x];
@@ -63,9 +105,11 @@ Picture OffscreenCanvas::picture() const {
 
 std::optional<std::string> OffscreenCanvas::savePng(const std::filesystem::path& file) const {
   if (problem_) return problem_;
-  if (IMG_SavePNG(surface_, file.c_str()) != 0)
-    return "cannot write the screenshot " + file.string() + ": " + IMG_GetError();
-  return std::nullopt;
+  std::vector<unsigned char> bytes;
+  SDL_RWops* stream = memoryOutput(bytes);
+  if (!stream || IMG_SavePNG_RW(surface_, stream, 1) != 0)
+    return std::string("cannot make the screenshot: ") + IMG_GetError();
+  return writeWholeFile(file, bytes, "the screenshot");
 }
 
 }  // namespace backend
