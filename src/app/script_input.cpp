@@ -54,7 +54,9 @@ std::variant<ScriptInput, std::string> standardInput() {
   if (::fstat(STDIN_FILENO, &status) != 0)
     return std::string("--script -: standard input is closed");
   bool terminal = ::isatty(STDIN_FILENO) != 0;
-  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !terminal)
+  // A socket is a pipe of another kind: how many programs (Node among them) feed a child.
+  bool stream = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+  if (!S_ISREG(status.st_mode) && !stream && !terminal)
     return "--script -: standard input is " + kindOf(status.st_mode) +
            ", not a file, a pipe or a terminal";
   return reading(STDIN_FILENO, false);
