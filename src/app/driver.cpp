@@ -140,6 +140,16 @@ void Driver::command(std::string_view line) {
     float value = words.single();
     words.finish();
     control("slide", name, [&](engine::Object& o) { return world_.slide(o, value); });
+  } else if (command == "key" || command == "keydown" || command == "keyup") {
+    std::string name = words.bare();
+    words.finish();
+    std::optional<engine::Key> key = engine::keyNamed(name);
+    if (!key) throw Malformed{"unknown key " + engine::printable(name)};
+    engine::Keyboard& keyboard = world_.keyboard();
+    if (command != "keyup") {
+      if (auto reason = keyboard.press(*key)) report_.ignored(command, name, *reason);
+    }
+    if (command != "keydown") keyboard.release(*key);
   } else if (command == "text") {
     std::string name = words.string();
     words.finish();

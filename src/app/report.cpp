@@ -162,6 +162,8 @@ nlohmann::ordered_json stateOf(const engine::World& world, const std::string& pe
   state["scene"] = world.activeSceneName();
   state["pending"] = pending;
   state["time"] = number(world.time());
+  const engine::Object* focused = world.keyboard().focused();
+  state["focus"] = focused ? ordered_json(focused->path()) : ordered_json(nullptr);
   state["objects"] = objects;
   return state;
 }

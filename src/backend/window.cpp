@@ -56,6 +56,26 @@ bool openGlInSoftware() {
          SDL_strstr(name, "Software Rasterizer");
 }
 
+// The keys the app's keyboard operation takes.
+std::optional<engine::Key> keyOf(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? engine::Key::ShiftTab : engine::Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return engine::Key::Return;
+    case SDLK_SPACE: return engine::Key::Space;
+    case SDLK_ESCAPE: return engine::Key::Escape;
+    case SDLK_LEFT: return engine::Key::Left;
+    case SDLK_RIGHT: return engine::Key::Right;
+    case SDLK_UP: return engine::Key::Up;
+    case SDLK_DOWN: return engine::Key::Down;
+    case SDLK_PAGEUP: return engine::Key::PageUp;
+    case SDLK_PAGEDOWN: return engine::Key::PageDown;
+    case SDLK_HOME: return engine::Key::Home;
+    case SDLK_END: return engine::Key::End;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Window::Window(engine::World& world, const engine::ResourceStore& resources)
@@ -182,6 +202,10 @@ void Window::handle(const SDL_Event& event) {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
+      if (auto key = keyOf(event.key.keysym)) world_.keyboard().press(*key, event.key.repeat != 0);
+      return;
+    case SDL_KEYUP:
+      if (auto key = keyOf(event.key.keysym)) world_.keyboard().release(*key);
       return;
     default: break;
   }

@@ -81,6 +81,7 @@ const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* 
     contexts_[object] = context;
     if (context.alpha > 0) drawObject(*object, context, object == pressed);
   }
+  if (const Object* focused = world.keyboard().ring()) drawRing(*focused);
   clip(std::nullopt);
   typesetter_.endFrame();
   return commands_.finish();
@@ -219,6 +220,23 @@ void Drawing::drawTrack(const SliderPart& slider, PixelBox box, const Context& c
     if (DrawPicture* drawn = picture(knobRect, Color{}, context))
       drawn->svg = roundedBox(knobRect.w, knobRect.h, fill, outline);
   }
+}
+
+void Drawing::drawRing(const Object& focused) {
+  auto found = contexts_.find(&focused);
+  if (found == contexts_.end() || found->second.alpha <= 0) return;
+  PixelBox box = boxOf(focused, found->second);
+  float thickness = std::max(3.0f, 10 * viewport_.scale);
+  float gap = std::max(1.0f, 3 * viewport_.scale);
+  float grow = thickness + gap;
+  PixelRect to = snap(PixelBox{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow});
+  if (empty(to)) return;
+  float shortest = static_cast<float>(std::min(to.w, to.h));
+  bool square = std::abs(to.w - to.h) <= shortest / 10;
+  float radius = square ? shortest / 2 : std::min(box.w, box.h) * 0.25f + grow;
+  DrawPicture& drawn = commands_.add<DrawPicture>();
+  drawn.to = to;
+  drawn.svg = focusRing(to.w, to.h, std::min(radius, shortest / 2), thickness);
 }
 
 void Drawing::drawParticles(const Object& object, const ParticlePart& particles,

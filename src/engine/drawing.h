@@ -26,7 +26,9 @@ namespace engine {
 // - a slider: its image and children (the handle and the fill place themselves); a slider with
 //   neither image nor handle is drawn as a plain track with a knob;
 // - particles: a round dot each, its colour moving to the end colour over its life;
-// - a text: set in the object's rect (see Typesetter).
+// - a text: set in the object's rect (see Typesetter);
+// - the keyboard's focus ring, last: a rounded outline around the focused control, a circle
+//   around a square one.
 //
 // One per backend canvas: it keeps text layouts between frames.
 class Drawing {
@@ -57,6 +59,8 @@ class Drawing {
   void drawPlainButton(PixelRect to, const Context& context, bool pressed);
   void drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context);
   void drawTrack(const SliderPart& slider, PixelBox box, const Context& context);
+  // Around the keyboard's focused control, over everything else.
+  void drawRing(const Object& focused);
   void drawParticles(const Object& object, const ParticlePart& particles, const Context& context);
   // A picture command in `tint` and the context's alpha, rotation and flips; null where it
   // would not show.

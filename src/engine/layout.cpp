@@ -45,8 +45,12 @@ std::vector<Object*> drawOrder(const World& world) {
   return order;
 }
 
+bool isControl(const Object& object) {
+  return object.buttonPart() || object.sliderPart() || object.togglePart();
+}
+
 bool takesInput(const Object& object) {
-  if (object.buttonPart() || object.sliderPart() || object.togglePart()) return true;
+  if (isControl(object)) return true;
   return object.imagePart() && object.imagePart()->blocksInput;
 }
 

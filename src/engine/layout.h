@@ -35,6 +35,8 @@ Rect rectOf(const Object& object);
 // the objects kept across loads, each depth-first with children over their parents.
 std::vector<Object*> drawOrder(const World& world);
 
+// A button, slider or toggle.
+bool isControl(const Object& object);
 // Whether taps stop at the object: a control, or a picture that blocks what lies below it.
 bool takesInput(const Object& object);
 // The topmost visible object at a canvas point that takes input; null where there is none.

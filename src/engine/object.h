@@ -65,6 +65,10 @@ class Object final : public platform::SceneObject {
 
   // The rectangle the object occupies, in logical pixels, centred on its position.
   platform::Vector2 size;
+  // Which control the keyboard's focus goes to when it has nowhere else, and which Escape
+  // taps: the lowest rank above 0 first; 0 never.
+  int focusRank = 0;
+  int escapeRank = 0;
 
   TextPart* textPart() const { return text_.get(); }
   ButtonPart* buttonPart() const { return button_.get(); }

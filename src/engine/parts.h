@@ -70,6 +70,8 @@ class ButtonPart : public PartOf<platform::Button> {
 
   bool isInteractable = true;
   std::vector<Binding> onClick;
+  // Run when a key that tapped it is let go, for a control that is held down.
+  std::vector<Binding> onRelease;
 };
 
 class SliderPart : public PartOf<platform::Slider> {

@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-bool isControl(const Object& object) {
-  return object.buttonPart() || object.sliderPart() || object.togglePart();
-}
-
 bool containsPoint(const Object& object, platform::Vector2 point) {
   if (!object.activeInHierarchy()) return false;
   Rect rect = rectOf(object);
@@ -64,6 +60,7 @@ bool Pointer::onHandle(const Object& slider, platform::Vector2 point) const {
 }
 
 void Pointer::press(platform::Vector2 point) {
+  world_.keyboard().pointerPressed();
   held_ = controlAt(point);
   over_ = held_ != nullptr;
   pressedAt_ = point;

@@ -161,10 +161,10 @@ class Checker {
       if (object->contains("components")) {
         for (const json& c : (*object)["components"]) componentLinks(c, path);
       }
-      for (const char* part : {"button", "slider", "toggle"}) {
-        if (!object->contains(part)) continue;
-        const char* list = std::string(part) == "button" ? "onClick" : "onValueChanged";
-        if (!(*object)[part].contains(list)) continue;
+      for (auto [part, list] :
+           {std::pair{"button", "onClick"}, std::pair{"button", "onRelease"},
+            std::pair{"slider", "onValueChanged"}, std::pair{"toggle", "onValueChanged"}}) {
+        if (!object->contains(part) || !(*object)[part].contains(list)) continue;
         for (const json& b : (*object)[part][list]) bindingLinks(b, path, part);
       }
     }
@@ -227,12 +227,12 @@ class Checker {
     form(o, sceneForm("object"), path, "the object", "the object's");
     if (o.contains("text")) formText(o["text"], path);
     if (o.contains("image")) part(o, "image", path);
-    if (o.contains("button")) formControl(o["button"], path, "button", "onClick");
+    if (o.contains("button")) formControl(o["button"], path, "button", {"onClick", "onRelease"});
     if (o.contains("slider")) {
       formSlider(o["slider"], path);
       sliderChildren(o, path);
     }
-    if (o.contains("toggle")) formControl(o["toggle"], path, "toggle", "onValueChanged");
+    if (o.contains("toggle")) formControl(o["toggle"], path, "toggle", {"onValueChanged"});
     if (o.contains("animator")) formAnimator(o["animator"], path);
     if (o.contains("particles")) formParticles(o["particles"], path);
     if (o.contains("audio")) part(o, "audio", path);
@@ -262,19 +262,21 @@ class Checker {
   }
 
   void formControl(const json& c, const std::string& path, const std::string& part,
-                   const char* list) {
+                   std::initializer_list<const char*> lists) {
     form(c, sceneForm(part), path, part, part);
-    if (!c.contains(list)) return;
-    for (const json& b : c[list]) {
-      keys(b, sceneForm("binding"), path, part + " binding");
-      if (!b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
-          !b["call"].is_string())
-        refuse(path, part + " binding needs a \"target\" object path and a \"call\"");
+    for (const char* list : lists) {
+      if (!c.contains(list)) continue;
+      for (const json& b : c[list]) {
+        keys(b, sceneForm("binding"), path, part + " binding");
+        if (!b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
+            !b["call"].is_string())
+          refuse(path, part + " binding needs a \"target\" object path and a \"call\"");
+      }
     }
   }
 
   void formSlider(const json& s, const std::string& path) {
-    formControl(s, path, "slider", "onValueChanged");
+    formControl(s, path, "slider", {"onValueChanged"});
     if (s.value("min", 0.0) > s.value("max", 1.0)) refuse(path, "slider \"min\" is above \"max\"");
   }
 
@@ -516,6 +518,8 @@ struct Builder {
     object.setLocalPosition(v.vector3("position"));
     object.setLocalScale(v.vector3("scale"));
     object.size = v.vector2("size");
+    object.focusRank = v.get<int>("focus");
+    object.escapeRank = v.get<int>("escape");
     parts(object, o);
     byPath[path] = &object;
     sources[path] = &o;
@@ -685,8 +689,10 @@ struct Builder {
 
   void link() {
     for (auto& [object, o] : built) {
-      if (o->contains("button"))
+      if (o->contains("button")) {
         object->buttonPart()->onClick = bindings(items((*o)["button"], "onClick"));
+        object->buttonPart()->onRelease = bindings(items((*o)["button"], "onRelease"));
+      }
       if (o->contains("slider")) {
         SliderPart& s = *object->sliderPart();
         s.onValueChanged = bindings(items((*o)["slider"], "onValueChanged"));

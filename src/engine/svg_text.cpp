@@ -53,6 +53,16 @@ std::string roundedBox(int width, int height, Color fill, float outline) {
          "\" rx=\"" + number(h * 0.08f) + "\" fill=\"#FFFFFF\" fill-opacity=\"0.28\"/></svg>";
 }
 
+std::string focusRing(int width, int height, float radius, float thickness) {
+  float w = static_cast<float>(width), h = static_cast<float>(height);
+  std::string box = "<rect x=\"" + number(thickness / 2) + "\" y=\"" + number(thickness / 2) +
+                    "\" width=\"" + number(w - thickness) + "\" height=\"" + number(h - thickness) +
+                    "\" rx=\"" + number(radius) + "\" fill=\"none\" stroke-width=\"";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
+         "\">" + box + number(thickness) + "\" stroke=\"#000000\"/>" + box +
+         number(thickness * 0.5f) + "\" stroke=\"#FFFFFF\"/></svg>";
+}
+
 std::string switchDrawing(int width, int height, bool on, float outline) {
   float w = static_cast<float>(width), h = static_cast<float>(height);
   float knob = h / 2 - outline * 1.5f;

@@ -18,6 +18,10 @@ std::string roundedBox(int width, int height, Color fill, float outline);
 // A switch: a rounded track, orange with its knob at the right when on, grey with it at the
 // left when off.
 std::string switchDrawing(int width, int height, bool on, float outline);
+// The keyboard's focus ring: a white band edged in black on both sides, `thickness` pixels in
+// all, along the inside of the picture's edge with corners of `radius`. Against any background
+// one of its two colours has a contrast of at least 4.5 to 1.
+std::string focusRing(int width, int height, float radius, float thickness);
 // A white disc filling its square, tinted to each particle's colour.
 inline constexpr std::string_view dot =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"

@@ -59,9 +59,15 @@ Object* searchAll(Object& object, std::string_view name) {
 
 World::World(const platform::Registry& registry, SceneCatalog& catalog, ResourceStore& resources,
              platform::AdNetwork& ads, std::uint32_t seed)
-    : registry_(registry), catalog_(catalog), resources_(resources), ads_(ads), random_(seed) {}
+    : registry_(registry),
+      catalog_(catalog),
+      resources_(resources),
+      ads_(ads),
+      random_(seed),
+      keyboard_(std::make_unique<Keyboard>(*this)) {}
 
 World::~World() {
+  keyboard_.reset();
   overlay_.reset();
   scene_.clear();
   persistent_.clear();
@@ -296,6 +302,7 @@ void World::frame(float seconds) {
   clock_ = static_cast<float>(elapsed_);
   advanceParts(seconds);
   ++frame_;
+  keyboard_->settle();
 }
 
 void World::startComponents() {
@@ -383,7 +390,7 @@ void World::advanceParts(float seconds) {
   });
 }
 
-std::optional<std::string> World::reachable(Object& object) const {
+std::optional<std::string> World::reachable(const Object& object) const {
   bool onOverlay = false;
   for (const Object* o = &object; o; o = o->parent()) onOverlay = onOverlay || o == overlay_.get();
   if (!onOverlay && covered && covered()) return "covered by an advertisement";
@@ -430,6 +437,16 @@ std::optional<std::string> World::slide(Object& object, float value) {
   slider->arrange();
   auto bindings = slider->onValueChanged;
   for (const Binding& b : bindings) invoke(b, next);
+  return std::nullopt;
+}
+
+std::optional<std::string> World::release(Object& object) {
+  if (auto reason = reachable(object)) return reason;
+  InputStep step(inFrame_);
+  ButtonPart* button = object.buttonPart();
+  if (!button) return "no button";
+  auto bindings = button->onRelease;
+  for (const Binding& b : bindings) invoke(b, std::monostate{});
   return std::nullopt;
 }
 

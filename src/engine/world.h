@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/keyboard.h"
 #include "engine/object.h"
 #include "engine/observer.h"
 #include "engine/resources.h"
@@ -70,6 +71,12 @@ class World final : public platform::World, private AudioSink {
   // Input of step 1. Each returns why it was ignored, or nothing when it took effect.
   std::optional<std::string> tap(Object& object);
   std::optional<std::string> slide(Object& object, float value);
+  // The end of a press on a button that a key held down: its release bindings run.
+  std::optional<std::string> release(Object& object);
+  // Why a person could not reach the object now (not shown, covered), or nothing.
+  std::optional<std::string> reachable(const Object& object) const;
+  Keyboard& keyboard() { return *keyboard_; }
+  const Keyboard& keyboard() const { return *keyboard_; }
   // Whether something drawn over the scene (an advertisement) takes all input now; only the
   // overlay's own controls are reachable then.
   std::function<bool()> covered;
@@ -124,7 +131,6 @@ class World final : public platform::World, private AudioSink {
   // Something failed while the app ran: said on standard error and to every observer.
   void failed(const std::string& error);
   void applyOverlay();
-  std::optional<std::string> reachable(Object& object) const;
   void free(std::unique_ptr<Object> object);
   void collectPersistent(std::vector<std::unique_ptr<Object>>& from);
 
@@ -139,6 +145,7 @@ class World final : public platform::World, private AudioSink {
   std::mt19937 random_;
   Scheduler scheduler_;
   std::vector<Observer*> observers_;
+  std::unique_ptr<Keyboard> keyboard_;
 
   std::vector<std::unique_ptr<Object>> persistent_;
   std::vector<std::unique_ptr<Object>> scene_;
