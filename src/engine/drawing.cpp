@@ -226,7 +226,7 @@ void Drawing::drawRing(const Object& focused) {
   auto found = contexts_.find(&focused);
   if (found == contexts_.end() || found->second.alpha <= 0) return;
   PixelBox box = boxOf(focused, found->second);
-  float thickness = std::max(3.0f, 10 * viewport_.scale);
+  float thickness = std::max(4.0f, 14 * viewport_.scale);
   float gap = std::max(1.0f, 3 * viewport_.scale);
   float grow = thickness + gap;
   PixelRect to = snap(PixelBox{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow});
