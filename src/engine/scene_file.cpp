@@ -215,7 +215,7 @@ class Checker {
   void picture(const json& v, const std::string& path, const std::string& what) {
     auto file = resources_.spriteFile(v.get<std::string>());
     if (!file) refuse(path, what + ": no picture at resource path " + quote(v));
-    auto size = pictureSize(*file);
+    auto size = resources_.sizeOf(*file);
     if (auto* problem = std::get_if<std::string>(&size)) refuse(path, what + ": " + *problem);
   }
 
