@@ -93,9 +93,7 @@ std::vector<std::string> checkShippedData(Session& session, const std::vector<fs
   std::future<void> assets = std::async(std::launch::async, readAssets);
 #endif
   engine::SceneCatalog& catalog = session.catalog();
-  for (const std::string& scene : catalog.names())
-    if (auto result = catalog.load(scene); auto* message = std::get_if<std::string>(&result))
-      problems.push_back(*message);
+  problems = catalog.loadAll();
   if (auto result = catalog.loadPrefab(Session::adCard);
       auto* message = std::get_if<std::string>(&result))
     problems.push_back(*message);

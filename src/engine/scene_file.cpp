@@ -1,8 +1,10 @@
 #include "engine/scene_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "engine/file_text.h"
 #include "engine/object.h"
@@ -922,9 +924,8 @@ std::vector<std::string> SceneCatalog::names() const {
   return names;
 }
 
-std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
-    std::string_view name) {
-  if (auto found = checked_.find(name); found != checked_.end()) return found->second;
+std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::check(
+    std::string_view name) const {
   if (!exists(name)) {
     return "no scene named " + quote(std::string(name));
   }
@@ -936,9 +937,44 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
       checkScene(file, std::get<std::string>(text), registry_, resources_, folder_ / "prefabs",
                  [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
-  auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
-  checked_.emplace(std::string(name), data);
-  return data;
+  return std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
+}
+
+std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
+    std::string_view name) {
+  if (auto found = checked_.find(name); found != checked_.end()) return found->second;
+  auto result = check(name);
+  if (auto* data = std::get_if<std::shared_ptr<const SceneData>>(&result))
+    checked_.emplace(std::string(name), *data);
+  return result;
+}
+
+std::vector<std::string> SceneCatalog::loadAll() {
+  std::vector<std::string> all = names();
+  std::vector<std::variant<std::shared_ptr<const SceneData>, std::string>> results(all.size());
+  auto checkFrom = [&](std::atomic<std::size_t>& next) {
+    for (std::size_t i; (i = next++) < all.size();) results[i] = check(all[i]);
+  };
+  std::atomic<std::size_t> next{0};
+#ifdef __EMSCRIPTEN__
+  checkFrom(next);  // the page has no threads
+#else
+  {
+    std::vector<std::jthread> helpers;
+    unsigned wanted = std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()));
+    for (unsigned k = 1; k < wanted && k < all.size(); ++k)
+      helpers.emplace_back([&] { checkFrom(next); });
+    checkFrom(next);
+  }
+#endif
+  std::vector<std::string> refused;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (auto* message = std::get_if<std::string>(&results[i]))
+      refused.push_back(*message);
+    else
+      checked_.insert_or_assign(all[i], std::get<std::shared_ptr<const SceneData>>(results[i]));
+  }
+  return refused;
 }
 
 std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::loadPrefab(
