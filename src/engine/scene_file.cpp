@@ -234,6 +234,7 @@ class Checker {
       formSlider(o["slider"], path);
       sliderChildren(o, path);
     }
+    textsOver(o, path);
     if (o.contains("toggle")) formControl(o["toggle"], path, "toggle", "onValueChanged");
     if (o.contains("animator")) formAnimator(o["animator"], path);
     if (o.contains("particles")) formParticles(o["particles"], path);
@@ -317,6 +318,21 @@ class Checker {
         if (isBool ? !v.is_boolean() : !v.is_number_integer())
           refuse(path, "animator transition test of " + quote(name) + " has the wrong type");
       }
+    }
+  }
+
+  // Marks lie over a sibling text: the one their "over" names, beside them.
+  void textsOver(const json& o, const std::string& path) {
+    for (const json& c : items(o, "children")) {
+      if (!c.contains("text") || !c["text"].contains("over")) continue;
+      std::string over = c["text"]["over"];
+      if (over.empty()) continue;
+      bool found = false;
+      for (const json& sibling : items(o, "children"))
+        found = found || (sibling.value("name", "") == over && sibling.contains("text"));
+      if (!found)
+        refuse(path + "/" + c.value("name", ""),
+               "text \"over\" names no sibling text: " + quote(over));
     }
   }
 
@@ -560,6 +576,9 @@ struct Builder {
     t.tabColumns = v.get<float>("tab");
     t.lineHeight = v.get<float>("lineHeight");
     t.lineSpacing = v.get<float>("lineSpacing");
+    std::string marks = v.get<std::string>("marks");
+    t.marks = marks == "strokes" ? Marks::Strokes : marks == "bars" ? Marks::Bars : Marks::None;
+    if (v.has("over")) t.over = v.get<std::string>("over");
   }
 
   void image(ImagePart& i, const Values& v) {
