@@ -10,6 +10,18 @@ namespace {
 
 constexpr std::uint64_t keptFrames = 180;
 
+// The top of a block of lines in its box, and the left of one line in it, as the text aligns.
+float blockTop(const TextPart& text, const PixelBox& box, float block) {
+  if (text.verticalAlign == Align::Center) return box.y + (box.h - block) / 2;
+  if (text.verticalAlign == Align::End) return box.y + box.h - block;
+  return box.y;
+}
+float lineLeft(const TextPart& text, const PixelBox& box, float width) {
+  if (text.align == Align::Center) return box.x + (box.w - width) / 2;
+  if (text.align == Align::End) return box.x + box.w - width;
+  return box.x;
+}
+
 }  // namespace
 
 const Typesetter::Layout& Typesetter::layOut(const TextPart& text, int pixels, float cell,
@@ -45,17 +57,12 @@ std::optional<Typesetter::Setting> Typesetter::set(const TextPart& text, const P
       layOut(text, setting.pixels, setting.cell, text.wrap && box.w > 0 ? box.w : 0.0f);
 
   float slot = text.linePixels() * pixelScale;
-  float block = slot * static_cast<float>(layout.lines.size());
-  float top = box.y;
-  if (text.verticalAlign == Align::Center) top = box.y + (box.h - block) / 2;
-  if (text.verticalAlign == Align::End) top = box.y + box.h - block;
+  float top = blockTop(text, box, slot * static_cast<float>(layout.lines.size()));
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     const TextLine& line = layout.lines[i];
     Row& row = setting.rows.emplace_back();
     row.top = top + slot * static_cast<float>(i) + (slot - setting.letters) / 2;
-    float x = box.x;
-    if (text.align == Align::Center) x = box.x + (box.w - line.width) / 2;
-    if (text.align == Align::End) x = box.x + box.w - line.width;
+    float x = lineLeft(text, box, line.width);
     for (const TextRun& run : line.runs) {
       float pen = x + run.x;
       std::string before;
@@ -113,16 +120,11 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
   const Layout& layout = layOut(text, pixels, cell, text.wrap && box.w > 0 ? box.w : 0.0f);
   float slot = text.linePixels() * pixelScale;
   float letters = metrics_.height(text.font, pixels);
-  float block = slot * static_cast<float>(layout.lines.size());
-  float top = box.y;
-  if (text.verticalAlign == Align::Center) top = box.y + (box.h - block) / 2;
-  if (text.verticalAlign == Align::End) top = box.y + box.h - block;
+  float top = blockTop(text, box, slot * static_cast<float>(layout.lines.size()));
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     const TextLine& line = layout.lines[i];
     float y = top + slot * static_cast<float>(i) + (slot - letters) / 2;
-    float x = box.x;
-    if (text.align == Align::Center) x = box.x + (box.w - line.width) / 2;
-    if (text.align == Align::End) x = box.x + box.w - line.width;
+    float x = lineLeft(text, box, line.width);
     for (const TextRun& run : line.runs)
       write(text, pixels, run.text, x + run.x, y, false, run.width, letters, color, out);
   }
