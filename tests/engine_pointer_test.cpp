@@ -6,6 +6,7 @@
 #include "engine/layout.h"
 #include "engine/pointer.h"
 #include "harness.h"
+#include "lessons/lesson_table.h"
 
 namespace {
 
@@ -21,7 +22,85 @@ std::string firstDifference(const engine::World& one, const engine::World& other
   return "the worlds differ outside their objects";
 }
 
+// Canvas points on a rect: its centre and, a pixel inside, the middle of each edge.
+std::vector<std::pair<std::string, platform::Vector2>> centreAndEdges(const engine::Rect& rect) {
+  platform::Vector2 c = rect.centre();
+  return {{"centre", c},
+          {"left edge", {rect.left + 1, c.y}},
+          {"right edge", {rect.right - 1, c.y}},
+          {"bottom edge", {c.x, rect.bottom + 1}},
+          {"top edge", {c.x, rect.top - 1}}};
+}
+
+void collectPictures(engine::Object& object, std::vector<engine::Object*>& pictures) {
+  if (object.imagePart()) pictures.push_back(&object);
+  for (const auto& child : object.children()) collectPictures(*child, pictures);
+}
+
 }  // namespace
+
+// Every slider of every lesson, in the free experiment, pressed as the window presses it: at the
+// centre and at each edge of every picture its handle draws, with the handle at either end of the
+// track (where a picture reaches beyond the track), the press grabs the handle and a drag moves
+// it from where it was; a press on the bare track takes the handle there.
+TEST(Pointer, SliderHandlesAreGrabbedAnywhereOnTheirPictures) {
+  int sliders = 0;
+  for (const Lesson& lesson : lessons()) {
+    SCOPED_TRACE(std::string(lesson.scene));
+    AppHarness app(std::string(lesson.scene));
+    app.run("frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60");
+    engine::Pointer pointer(app.world());
+    pointer.setPixelSize(1);
+    std::vector<engine::Object*> found;
+    app.world().forEachObject([&](engine::Object& o) {
+      if (o.sliderPart() && o.activeInHierarchy()) found.push_back(&o);
+    });
+    for (engine::Object* slider : found) {
+      SCOPED_TRACE(slider->name());
+      ++sliders;
+      engine::SliderPart& part = *slider->sliderPart();
+      ASSERT_TRUE(part.interactable());
+      ASSERT_NE(part.handle, nullptr);
+      std::vector<engine::Object*> pictures;
+      collectPictures(*part.handle, pictures);
+      ASSERT_FALSE(pictures.empty()) << "a handle with nothing drawn";
+      engine::Rect track = engine::rectOf(*slider);
+      float length = part.vertical ? track.top - track.bottom : track.right - track.left;
+      float span = part.maximum - part.minimum;
+      // The value that one pixel of the pointer spans, and more than the rounding takes.
+      float pixel = span / length;
+      auto along = [&](platform::Vector2 point, float pixels) {
+        return part.vertical ? platform::Vector2{point.x, point.y + pixels}
+                             : platform::Vector2{point.x + pixels, point.y};
+      };
+      for (float end : {part.minimum, part.maximum}) {
+        float inward = end == part.minimum ? length / 4 : -length / 4;
+        for (engine::Object* picture : pictures) {
+          app.world().slide(*slider, end);
+          for (auto [where, point] : centreAndEdges(engine::rectOf(*picture))) {
+            SCOPED_TRACE(picture->name() + " " + where + " at " + std::to_string(end));
+            app.world().slide(*slider, end);
+            pointer.press(point);
+            EXPECT_EQ(part.current, end) << "the press did not grab the handle";
+            pointer.move(along(point, inward));
+            pointer.release(along(point, inward));
+            EXPECT_NEAR(part.current, end + inward * pixel, pixel) << "the handle did not follow";
+          }
+        }
+      }
+      app.world().slide(*slider, part.maximum);
+      platform::Vector2 quarter =
+          part.vertical ? platform::Vector2{track.centre().x, track.bottom + length / 4}
+                        : platform::Vector2{track.left + length / 4, track.centre().y};
+      for (engine::Object* picture : pictures)
+        ASSERT_FALSE(engine::rectOf(*picture).contains(quarter)) << "the track is under the handle";
+      pointer.press(quarter);
+      EXPECT_NEAR(part.current, part.minimum + span / 4, pixel) << "a press on the track";
+      pointer.release(quarter);
+    }
+  }
+  EXPECT_GE(sliders, 2);
+}
 
 // The pointer that every backend feeds, given raw events at canvas points with no window in
 // between: the syringe lesson worked with presses and drags comes out as the driver's taps and

@@ -19,13 +19,14 @@ std::optional<std::string> unreadable(const fs::path& file) {
 }
 
 // Why an asset cannot be used, naming it, or nothing when it can.
-std::optional<std::string> assetProblem(const fs::path& file) {
+std::optional<std::string> assetProblem(const fs::path& file,
+                                        const engine::ResourceStore& resources) {
   std::string kind = file.extension().string();
   bool picture = kind == ".svg" || kind == ".png";
   if (!picture && kind != ".wav" && kind != ".ogg") return std::nullopt;  // not an asset
   if (auto why = unreadable(file)) return file.string() + ": cannot be read: " + *why;
   if (picture) {
-    auto size = engine::pictureSize(file);
+    auto size = resources.sizeOf(file);
     if (auto* why = std::get_if<std::string>(&size)) return *why;
   } else if (kind == ".wav" ? !engine::waveSeconds(file) : !engine::vorbisSeconds(file)) {
     return file.string() + ": a sound whose header cannot be read";
@@ -33,7 +34,8 @@ std::optional<std::string> assetProblem(const fs::path& file) {
   return std::nullopt;
 }
 
-void checkAssets(const fs::path& assets, std::vector<std::string>& problems) {
+void checkAssets(const engine::ResourceStore& resources, std::vector<std::string>& problems) {
+  const fs::path& assets = resources.root();
   std::error_code error;
   fs::recursive_directory_iterator walk(assets, error), end;
   if (error) {
@@ -49,7 +51,7 @@ void checkAssets(const fs::path& assets, std::vector<std::string>& problems) {
     if (!walk->is_directory(error)) files.insert(walk->path());
   }
   for (const fs::path& file : files)
-    if (auto why = assetProblem(file)) problems.push_back(*why);
+    if (auto why = assetProblem(file, resources)) problems.push_back(*why);
 }
 
 void checkDeclaredResources(const platform::Registry& registry,
@@ -84,16 +86,14 @@ std::optional<std::string> fontProblem(const fs::path& font) {
 std::vector<std::string> checkShippedData(Session& session, const std::vector<fs::path>& fonts) {
   std::vector<std::string> problems, assetProblems;
   // The assets are read while the scenes are checked: the two take about as long.
-  auto readAssets = [&] { checkAssets(session.resources().root(), assetProblems); };
+  auto readAssets = [&] { checkAssets(session.resources(), assetProblems); };
 #ifdef __EMSCRIPTEN__
   readAssets();
 #else
   std::future<void> assets = std::async(std::launch::async, readAssets);
 #endif
   engine::SceneCatalog& catalog = session.catalog();
-  for (const std::string& scene : catalog.names())
-    if (auto result = catalog.load(scene); auto* message = std::get_if<std::string>(&result))
-      problems.push_back(*message);
+  problems = catalog.loadAll();
   if (auto result = catalog.loadPrefab(Session::adCard);
       auto* message = std::get_if<std::string>(&result))
     problems.push_back(*message);

@@ -138,7 +138,18 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     Color color = text->color;
     if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};
     color.a = channel(color.a * context.alpha);
-    typesetter_.place(*text, box, viewport_.scale * std::abs(context.scale.y), color, commands_);
+    float pixelScale = viewport_.scale * std::abs(context.scale.y);
+    const Object* base = nullptr;
+    if (text->marks != Marks::None && object.parent())
+      for (const auto& sibling : object.parent()->children())
+        if (sibling->name() == text->over && sibling->textPart() && sibling->activeInHierarchy())
+          base = sibling.get();
+    if (base) {
+      typesetter_.placeMarks(*text, box, *base->textPart(), boxOf(*base, contextOf(*base)),
+                             pixelScale, color, commands_);
+    } else {
+      typesetter_.place(*text, box, pixelScale, color, commands_);
+    }
   }
 }
 

@@ -45,13 +45,27 @@ std::vector<Object*> drawOrder(const World& world) {
   return order;
 }
 
+namespace {
+
+// Whether the object is a slider's handle or lies on one: its picture is where the slider is
+// grabbed, even where it reaches beyond the track.
+bool onSliderHandle(const Object& object) {
+  for (const Object* o = &object; o->parent(); o = o->parent())
+    if (const SliderPart* slider = o->parent()->sliderPart(); slider && slider->handle == o)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool isControl(const Object& object) {
   return object.buttonPart() || object.sliderPart() || object.togglePart();
 }
 
 bool takesInput(const Object& object) {
   if (isControl(object)) return true;
-  return object.imagePart() && object.imagePart()->blocksInput;
+  const ImagePart* image = object.imagePart();
+  return image && (image->blocksInput || onSliderHandle(object));
 }
 
 Object* inputAt(const World& world, platform::Vector2 point) {

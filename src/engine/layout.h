@@ -37,7 +37,8 @@ std::vector<Object*> drawOrder(const World& world);
 
 // A button, slider or toggle.
 bool isControl(const Object& object);
-// Whether taps stop at the object: a control, or a picture that blocks what lies below it.
+// Whether taps stop at the object: a control, a picture that blocks what lies below it, or the
+// picture of a slider's handle.
 bool takesInput(const Object& object);
 // The topmost visible object at a canvas point that takes input; null where there is none.
 Object* inputAt(const World& world, platform::Vector2 point);

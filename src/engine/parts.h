@@ -41,6 +41,9 @@ class PartOf : public Interface {
 
 enum class Align { Start, Center, End };
 enum class Font { Sans, SansBold, Mono };
+// What the runs of "─" of a text are: plain letters, strokes through the terms of another text
+// that cancel, or fraction bars between its rows.
+enum class Marks { None, Strokes, Bars };
 
 class TextPart : public PartOf<platform::Text> {
  public:
@@ -59,6 +62,8 @@ class TextPart : public PartOf<platform::Text> {
   float lineHeight = 1.25f;  // times the size
   float lineSpacing = 0;     // pixels from one line to the next; 0 takes lineHeight × size
   float tabColumns = 4;      // tab stops every so many character widths
+  Marks marks = Marks::None;
+  std::string over;  // the sibling text that the marks fall on
   float linePixels() const { return lineSpacing > 0 ? lineSpacing : lineHeight * size; }
 };
 

@@ -84,13 +84,23 @@ const platform::Sprite* ResourceStore::sprite(std::string_view path) {
   if (!file) return nullptr;
   // Scene files are refused for a picture of no readable size; one asked for by path alone
   // has none.
-  auto read = pictureSize(*file);
+  auto read = sizeOf(*file);
   auto* size = std::get_if<std::pair<float, float>>(&read);
   std::pair<float, float> none{0.0f, 0.0f};
   if (!size) size = &none;
   auto sprite = std::make_unique<platform::Sprite>(
       platform::Sprite{std::string(path), size->first, size->second});
   return sprites_.emplace(std::string(path), std::move(sprite)).first->second.get();
+}
+
+PictureSize ResourceStore::sizeOf(const std::filesystem::path& file) const {
+  {
+    std::lock_guard lock(sizesLock_);
+    if (auto found = sizes_.find(file); found != sizes_.end()) return found->second;
+  }
+  PictureSize size = pictureSize(file);  // not under the lock: the reads go on side by side
+  std::lock_guard lock(sizesLock_);
+  return sizes_.emplace(file, std::move(size)).first->second;
 }
 
 std::optional<float> waveSeconds(const std::filesystem::path& file) {
@@ -148,9 +158,11 @@ std::optional<float> vorbisSeconds(const std::filesystem::path& file) {
   return static_cast<float>(static_cast<double>(samples) / rate);
 }
 
-std::variant<std::pair<float, float>, std::string> pictureSize(const std::filesystem::path& file) {
+PictureSize pictureSize(const std::filesystem::path& file) {
   std::string where = file.string() + ": ";
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::streamoff length = std::max<std::streamoff>(in.tellg(), 0);
+  in.seekg(0);
   if (file.extension() == ".png") {
     std::array<unsigned char, 24> head{};
     if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
@@ -158,7 +170,9 @@ std::variant<std::pair<float, float>, std::string> pictureSize(const std::filesy
     return std::pair{static_cast<float>(big32(head.data() + 16)),
                      static_cast<float>(big32(head.data() + 20))};
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text(static_cast<std::size_t>(length), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   auto open = text.find("<svg");
   if (open == std::string::npos) return where + "no svg element";
   std::string tag = text.substr(open, text.find('>', open) - open);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "platform/resources.h"
 
 namespace engine {
+
+// A picture's natural size, or the message why it cannot be read.
+using PictureSize = std::variant<std::pair<float, float>, std::string>;
 
 // Clips and sprites by resource path ("Sounds/SFXPanelOpen"), from the assets folder: a clip is
 // a .wav or an Ogg Vorbis .ogg file, a sprite an .svg or .png file. Loaded once and kept for the
@@ -28,11 +32,15 @@ class ResourceStore {
   std::optional<std::filesystem::path> clipFile(std::string_view path) const;
   std::optional<std::filesystem::path> spriteFile(std::string_view path) const;
   const std::filesystem::path& root() const { return root_; }
+  // pictureSize of a file, read once: every scene that shows a picture checks its size.
+  PictureSize sizeOf(const std::filesystem::path& file) const;
 
  private:
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<platform::Clip>, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<platform::Sprite>, std::less<>> sprites_;
+  mutable std::mutex sizesLock_;  // scenes may be checked on several threads
+  mutable std::map<std::filesystem::path, PictureSize> sizes_;
 };
 
 // Length in seconds of a PCM WAVE file; nothing when the file is no such file.
@@ -41,6 +49,6 @@ std::optional<float> waveSeconds(const std::filesystem::path& file);
 std::optional<float> vorbisSeconds(const std::filesystem::path& file);
 // Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture, or the
 // message why it cannot be read, naming the file.
-std::variant<std::pair<float, float>, std::string> pictureSize(const std::filesystem::path& file);
+PictureSize pictureSize(const std::filesystem::path& file);
 
 }  // namespace engine

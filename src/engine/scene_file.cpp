@@ -1,8 +1,10 @@
 #include "engine/scene_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "engine/file_text.h"
 #include "engine/object.h"
@@ -215,7 +217,7 @@ class Checker {
   void picture(const json& v, const std::string& path, const std::string& what) {
     auto file = resources_.spriteFile(v.get<std::string>());
     if (!file) refuse(path, what + ": no picture at resource path " + quote(v));
-    auto size = pictureSize(*file);
+    auto size = resources_.sizeOf(*file);
     if (auto* problem = std::get_if<std::string>(&size)) refuse(path, what + ": " + *problem);
   }
 
@@ -232,6 +234,7 @@ class Checker {
       formSlider(o["slider"], path);
       sliderChildren(o, path);
     }
+    textsOver(o, path);
     if (o.contains("toggle")) formControl(o["toggle"], path, "toggle", {"onValueChanged"});
     if (o.contains("animator")) formAnimator(o["animator"], path);
     if (o.contains("particles")) formParticles(o["particles"], path);
@@ -317,6 +320,21 @@ class Checker {
         if (isBool ? !v.is_boolean() : !v.is_number_integer())
           refuse(path, "animator transition test of " + quote(name) + " has the wrong type");
       }
+    }
+  }
+
+  // Marks lie over a sibling text: the one their "over" names, beside them.
+  void textsOver(const json& o, const std::string& path) {
+    for (const json& c : items(o, "children")) {
+      if (!c.contains("text") || !c["text"].contains("over")) continue;
+      std::string over = c["text"]["over"];
+      if (over.empty()) continue;
+      bool found = false;
+      for (const json& sibling : items(o, "children"))
+        found = found || (sibling.value("name", "") == over && sibling.contains("text"));
+      if (!found)
+        refuse(path + "/" + c.value("name", ""),
+               "text \"over\" names no sibling text: " + quote(over));
     }
   }
 
@@ -562,6 +580,9 @@ struct Builder {
     t.tabColumns = v.get<float>("tab");
     t.lineHeight = v.get<float>("lineHeight");
     t.lineSpacing = v.get<float>("lineSpacing");
+    std::string marks = v.get<std::string>("marks");
+    t.marks = marks == "strokes" ? Marks::Strokes : marks == "bars" ? Marks::Bars : Marks::None;
+    if (v.has("over")) t.over = v.get<std::string>("over");
   }
 
   void image(ImagePart& i, const Values& v) {
@@ -928,9 +949,8 @@ std::vector<std::string> SceneCatalog::names() const {
   return names;
 }
 
-std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
-    std::string_view name) {
-  if (auto found = checked_.find(name); found != checked_.end()) return found->second;
+std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::check(
+    std::string_view name) const {
   if (!exists(name)) {
     return "no scene named " + quote(std::string(name));
   }
@@ -942,9 +962,44 @@ std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
       checkScene(file, std::get<std::string>(text), registry_, resources_, folder_ / "prefabs",
                  [this](std::string_view scene) { return exists(scene); });
   if (auto* message = std::get_if<std::string>(&result)) return *message;
-  auto data = std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
-  checked_.emplace(std::string(name), data);
-  return data;
+  return std::make_shared<const SceneData>(std::move(std::get<SceneData>(result)));
+}
+
+std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::load(
+    std::string_view name) {
+  if (auto found = checked_.find(name); found != checked_.end()) return found->second;
+  auto result = check(name);
+  if (auto* data = std::get_if<std::shared_ptr<const SceneData>>(&result))
+    checked_.emplace(std::string(name), *data);
+  return result;
+}
+
+std::vector<std::string> SceneCatalog::loadAll() {
+  std::vector<std::string> all = names();
+  std::vector<std::variant<std::shared_ptr<const SceneData>, std::string>> results(all.size());
+  auto checkFrom = [&](std::atomic<std::size_t>& next) {
+    for (std::size_t i; (i = next++) < all.size();) results[i] = check(all[i]);
+  };
+  std::atomic<std::size_t> next{0};
+#ifdef __EMSCRIPTEN__
+  checkFrom(next);  // the page has no threads
+#else
+  {
+    std::vector<std::jthread> helpers;
+    unsigned wanted = std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()));
+    for (unsigned k = 1; k < wanted && k < all.size(); ++k)
+      helpers.emplace_back([&] { checkFrom(next); });
+    checkFrom(next);
+  }
+#endif
+  std::vector<std::string> refused;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (auto* message = std::get_if<std::string>(&results[i]))
+      refused.push_back(*message);
+    else
+      checked_.insert_or_assign(all[i], std::get<std::shared_ptr<const SceneData>>(results[i]));
+  }
+  return refused;
 }
 
 std::variant<std::shared_ptr<const SceneData>, std::string> SceneCatalog::loadPrefab(

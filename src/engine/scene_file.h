@@ -65,10 +65,16 @@ class SceneCatalog {
   const std::filesystem::path& folder() const { return folder_; }
   // The checked scene, or the message why the file is refused. Checked once, then cached.
   std::variant<std::shared_ptr<const SceneData>, std::string> load(std::string_view name);
+  // Every scene loaded so, several checked at once; the messages of those refused, in the
+  // order of names().
+  std::vector<std::string> loadAll();
   // A prefab of prefabs/ checked as a scene of its own, for objects made while the app runs.
   std::variant<std::shared_ptr<const SceneData>, std::string> loadPrefab(std::string_view name);
 
  private:
+  // The check of load, touching nothing of the catalog: it may run on any thread.
+  std::variant<std::shared_ptr<const SceneData>, std::string> check(std::string_view name) const;
+
   std::filesystem::path folder_;
   const platform::Registry& registry_;
   const ResourceStore& resources_;

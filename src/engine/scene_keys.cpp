@@ -93,7 +93,13 @@ std::vector<SceneForm> table() {
         key("tab", KeyType::Number, 4, "the columns of a tab stop, 1 or more"),
         key("lineHeight", KeyType::Number, 1.25, "the line height in times the size"),
         key("lineSpacing", KeyType::Number, 0,
-            "pixels from one line to the next; 0 takes lineHeight")}},
+            "pixels from one line to the next; 0 takes lineHeight"),
+        choice("marks", {"none", "strokes", "bars"}, "none",
+               "what its runs of \"─\" are: letters, strokes through the terms of the text it "
+               "lies over, or fraction bars between that text's rows"),
+        noted("over", KeyType::Text, "none",
+              "the sibling text that the marks are placed on, from its measured letters; \"\" for "
+              "none")}},
       {"image",
        "A picture, or a plain colour, filling the object's rectangle.",
        {noted("sprite", KeyType::Picture, "none",

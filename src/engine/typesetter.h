@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,13 @@ struct PixelBox {
 // an exact grid of character cells at every scale, so that columns of different texts line up:
 // it is written glyph by glyph, each on its cell.
 //
+// A text of marks (strokes or fraction bars) laid over another text places each of its runs of
+// "─" from the measured letters of that text rather than from its own tabs and spaces: a stroke
+// runs through the term of the row it falls on, the contents of a bracket or a piece standing
+// apart; a bar spans the numerator above it and the denominator below, between their rows. Its
+// other letters (the "=" between two bars) are centred in the gap between the marks beside them.
+// Where the text below has no such row yet, the marks stay where their tabs put them.
+//
 // Layouts are kept while they are used, so that a page typed one character a frame lays out
 // only the text that changed.
 class Typesetter {
@@ -36,6 +44,9 @@ class Typesetter {
   // into pixels.
   void place(const TextPart& text, const PixelBox& box, float pixelScale, Color color,
              CommandList& out);
+  // Places the marks of `marks` over `base`, both at `pixelScale`.
+  void placeMarks(const TextPart& marks, const PixelBox& box, const TextPart& base,
+                  const PixelBox& baseBox, float pixelScale, Color color, CommandList& out);
   // Call once per drawn frame.
   void endFrame();
 
@@ -45,6 +56,27 @@ class Typesetter {
     std::uint64_t lastUsed = 0;
   };
   const Layout& layOut(const TextPart& text, int pixels, float cell, float wrapWidth);
+
+  // A drawn letter: its pen position and advance, on a row whose letter box starts at `top`.
+  struct Letter {
+    char32_t character = 0;
+    float left = 0, right = 0;
+  };
+  struct Row {
+    float top = 0;
+    std::vector<Letter> letters;  // without spaces, left to right
+  };
+  struct Setting {
+    int pixels = 0;
+    float cell = 0;     // a monospace cell; 0 for a proportional font
+    float space = 0;    // the advance of a space
+    float letters = 0;  // the height of the letter box
+    std::vector<Row> rows;
+  };
+  // Where the text's letters fall in its box; nothing where it is not drawn.
+  std::optional<Setting> set(const TextPart& text, const PixelBox& box, float pixelScale);
+  void write(const TextPart& text, int pixels, std::string_view piece, float x, float y, bool glyph,
+             float width, float height, Color color, CommandList& out);
 
   FontMetrics& metrics_;
   std::unordered_map<std::string, Layout> layouts_;
