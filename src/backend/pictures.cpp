@@ -98,7 +98,7 @@ std::optional<PictureRecipe> Pictures::recipeOf(const PictureRequest& request) {
   if (!file) return std::nullopt;
   recipe.file = *file;
   if (request.border > 0) {
-    auto size = engine::pictureSize(*file);
+    auto size = resources_.sizeOf(*file);
     auto* natural = std::get_if<std::pair<float, float>>(&size);
     if (!natural) return std::nullopt;
     recipe.kind = PictureRecipe::Kind::Sliced;
