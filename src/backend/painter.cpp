@@ -33,37 +33,33 @@ const std::vector<engine::DrawCommand>& Painter::compose(const engine::World& wo
 void Painter::prepareGrowth(const std::vector<engine::DrawCommand>& commands) {
   // A step larger than this is a jump, not a growth that goes on.
   constexpr int largestStep = 64;
-  constexpr int stepsAhead = 1;
-  std::unordered_map<std::string, int> seen;
-  std::unordered_map<std::string, Growth> growths;
   std::vector<engine::DrawCommand> ahead;
+  std::size_t place = 0;  // among the pictures of files, in the order the frame draws them
   for (const engine::DrawCommand& command : commands) {
     const auto* picture = std::get_if<engine::DrawPicture>(&command);
     if (!picture || picture->path.empty()) continue;
-    std::string key = picture->path + '#' + std::to_string(seen[picture->path]++);
-    Growth growth{picture->to.w, picture->to.h, 0, 0};
-    if (auto before = growths_.find(key); before != growths_.end()) {
-      const Growth& was = before->second;
-      int wider = growth.width - was.width, taller = growth.height - was.height;
-      // Width and height grow by whole pixels, each in its own frames: the last step of each.
-      growth.widthStep = wider != 0 ? wider : was.widthStep;
-      growth.heightStep = taller != 0 ? taller : was.heightStep;
-      if ((wider != 0 || taller != 0) && std::abs(growth.widthStep) <= largestStep &&
-          std::abs(growth.heightStep) <= largestStep) {
-        // The sizes a step of either or both ahead, made while the frames wait for their time.
-        for (int across = 0; across <= stepsAhead; ++across)
-          for (int down = 0; down <= stepsAhead; ++down) {
-            if (across + down == 0 || std::abs(across - down) > 1) continue;
-            engine::DrawPicture next = *picture;
-            next.to.w += across * growth.widthStep;
-            next.to.h += down * growth.heightStep;
-            if (next.to.w > 0 && next.to.h > 0) ahead.emplace_back(std::move(next));
-          }
-      }
+    if (place == growths_.size()) growths_.emplace_back();
+    Growth& growth = growths_[place++];
+    int wider = picture->to.w - growth.width, taller = picture->to.h - growth.height;
+    bool same = growth.path == picture->path;
+    if (!same) growth = Growth{picture->path, picture->to.w, picture->to.h, 0, 0};
+    if (!same || (wider == 0 && taller == 0)) continue;
+    growth.width = picture->to.w;
+    growth.height = picture->to.h;
+    // Width and height grow by whole pixels, each in its own frames: the last step of each.
+    if (wider != 0) growth.widthStep = wider;
+    if (taller != 0) growth.heightStep = taller;
+    if (std::abs(growth.widthStep) > largestStep || std::abs(growth.heightStep) > largestStep)
+      continue;
+    // The sizes a step of either or both ahead, made while the frames wait for their time.
+    for (auto [across, down] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+      engine::DrawPicture next = *picture;
+      next.to.w += across * growth.widthStep;
+      next.to.h += down * growth.heightStep;
+      if (next.to.w > 0 && next.to.h > 0) ahead.emplace_back(std::move(next));
     }
-    growths.emplace(std::move(key), growth);
   }
-  growths_ = std::move(growths);
+  growths_.resize(place);
   if (!ahead.empty()) pictures_.prepare(ahead, true);
 }
 

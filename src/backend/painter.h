@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "backend/pictures.h"
@@ -82,13 +81,15 @@ class Painter {
   };
   RecentDrawing lastDrawing_;
   SDL_Surface* surface_ = nullptr;
-  // Each picture of the last frame, by path and by its place among those of the path: its size
-  // and the last step by which its width and its height changed.
+  // Each picture of a file in the last frame, in the order drawn: its path, its size and the
+  // last step by which its width and its height changed. Kept in place from frame to frame, so
+  // that a frame like the last allocates nothing.
   struct Growth {
+    std::string path;
     int width = 0, height = 0;
     int widthStep = 0, heightStep = 0;
   };
-  std::unordered_map<std::string, Growth> growths_;
+  std::vector<Growth> growths_;
   bool skipHidden_ = true;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
