@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/resources.h"
@@ -86,6 +87,33 @@ class AudioChannel : public Part {
   // Plays a clip once, in full, at the present volume, over whatever sounds; the current clip
   // stays.
   virtual void playOneShot(const Clip* clip) = 0;
+};
+
+// A chart that the backend draws from data: two axes with a grid, and series of lines and
+// points in the data's own units, mapped onto the part's rect. Each axis is widened to round
+// tick values around the range asked for.
+struct GraphAxis {
+  std::string title;  // with its unit: "V (ml)"
+  double from = 0, to = 1;
+};
+
+struct GraphPoint {
+  double x = 0, y = 0;
+};
+
+enum class GraphStroke { Solid, Dashed, Points };
+
+struct GraphSeries {
+  std::string legend;  // empty: left out of the legend
+  GraphStroke stroke = GraphStroke::Solid;
+  int colour = 0;  // index into the graph's palette, which its scene file lists
+  std::vector<GraphPoint> points;
+};
+
+class Graph : public Part {
+ public:
+  virtual void setAxes(GraphAxis x, GraphAxis y) = 0;
+  virtual void setSeries(std::vector<GraphSeries> series) = 0;  // empty: axes and grid only
 };
 
 }  // namespace platform
