@@ -41,6 +41,7 @@ class SceneObject {
   virtual Animator* animator() const = 0;
   virtual ParticleEmitter* particles() const = 0;
   virtual AudioChannel* audio() const = 0;
+  virtual Graph* graph() const = 0;
 };
 
 }  // namespace platform
