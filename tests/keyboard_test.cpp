@@ -16,18 +16,6 @@ std::vector<std::string> focusNames(AppHarness& app) {
 
 std::string pendingScene(AppHarness& app) { return app.session().driverHooks().pendingScene(); }
 
-// Runs frames until the scene is `scene`, closing with Escape any advertisement on show.
-void arriveAt(AppHarness& app, KeyboardUser& user, const std::string& scene) {
-  for (int second = 0; second < 10 && app.world().activeSceneName() != scene; ++second) {
-    app.run("wait 1");
-    if (app.world().overlay()) user.key("Escape");
-  }
-  app.run("frames 2");
-  if (app.world().overlay()) user.key("Escape");
-  ASSERT_EQ(app.world().activeSceneName(), scene);
-  ASSERT_EQ(app.world().overlay(), nullptr);
-}
-
 }  // namespace
 
 // From the main menu to the syringe, its whole walk with the texts of the tap walk, and home
@@ -35,14 +23,7 @@ void arriveAt(AppHarness& app, KeyboardUser& user, const std::string& scene) {
 TEST(KeyboardWalk, SyringeFromTheMainMenuToFreeModeAndHome) {
   AppHarness app("Main Menu");
   KeyboardUser user(app);
-  app.run("frames 2");
-  EXPECT_EQ(user.focus(), "Start Button");
-  user.key("Return");
-  arriveAt(app, user, "Select Scientist");
-  user.press("Boyles Button");
-  app.run("frames 30");
-  user.press("Syringe Button");
-  arriveAt(app, user, "Syringe Selected");
+  user.enterLesson("Boyles Button", "Syringe Button", "Syringe Selected");
 
   nlohmann::json steps = readWalk("syringe");
   ASSERT_EQ(steps["scene"], "Syringe Selected");
@@ -58,10 +39,7 @@ TEST(KeyboardWalk, SyringeFromTheMainMenuToFreeModeAndHome) {
     }
   }
 
-  user.key("Escape");  // the lesson's home button
-  EXPECT_EQ(pendingScene(app), "Main Menu");
-  arriveAt(app, user, "Main Menu");
-  EXPECT_EQ(user.focus(), "Start Button");
+  user.goHome();
 }
 
 // Tab visits what a person could tap, top to bottom and left to right, and nothing else.

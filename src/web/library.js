@@ -358,6 +358,37 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    held: {},  // key name -> down
+
+    // The keyboard's name of a page key, as the driver's `key` names it, or null.
+    keyName: function(event) {
+      switch (event.key) {
+        case 'Tab': return event.shiftKey ? 'Shift+Tab' : 'Tab';
+        case 'Enter': return 'Return';
+        case ' ': return 'Space';
+        case 'Escape': return 'Escape';
+        case 'ArrowLeft': return 'Left';
+        case 'ArrowRight': return 'Right';
+        case 'ArrowUp': return 'Up';
+        case 'ArrowDown': return 'Down';
+        case 'PageUp': case 'PageDown': case 'Home': case 'End': return event.key;
+        default: return null;
+      }
+    },
+
+    sendKey: function(name, down, repeat) {
+      Module['ccall']('gaslaws_key', null, ['string', 'number', 'number'],
+                      [name, down ? 1 : 0, repeat ? 1 : 0]);
+    },
+
+    toggleFullscreen: function() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (Web.canvas.requestFullscreen) {
+        Web.canvas.requestFullscreen().catch(function() {});
+      }
+    },
+
     // Sound starts only after the learner's first tap or key, as browsers require.
     wake: function() {
       if (Web.audio && Web.audio.state === 'suspended') Web.audio.resume();
@@ -415,6 +446,7 @@ mergeInto(LibraryManager.library, {
     };
     Web.canvas.addEventListener('pointerdown', function(event) {
       Web.wake();
+      Web.canvas.focus({preventScroll: true});
       if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
       Web.canvas.setPointerCapture(event.pointerId);
       send(0, event);
@@ -423,8 +455,37 @@ mergeInto(LibraryManager.library, {
     Web.canvas.addEventListener('pointermove', function(event) { send(1, event); });
     Web.canvas.addEventListener('pointerup', function(event) { send(2, event); });
     Web.canvas.addEventListener('pointercancel', function(event) { send(3, event); });
-    window.addEventListener('keydown', Web.wake);
-    window.addEventListener('blur', function() { Module['_gaslaws_pointer'](3, 0, 0); });
+    // The canvas holds the page's focus so that Tab stays in the lessons. A key with Ctrl, Alt
+    // or Meta is the browser's (Ctrl+R, Alt+Left); the others the app takes are kept from it.
+    Web.canvas.tabIndex = 0;
+    Web.canvas.focus({preventScroll: true});
+    var key = function(down, event) {
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      if (down && event.key === 'F11') {
+        event.preventDefault();
+        if (!event.repeat) Web.toggleFullscreen();
+        return;
+      }
+      var name = Web.keyName(event);
+      if (!name) return;
+      event.preventDefault();
+      if (document.activeElement !== Web.canvas) Web.canvas.focus({preventScroll: true});
+      Web.held[name] = down;
+      Web.sendKey(name, down, event.repeat);
+    };
+    window.addEventListener('keydown', function(event) {
+      Web.wake();
+      key(true, event);
+    });
+    window.addEventListener('keyup', function(event) { key(false, event); });
+    window.addEventListener('blur', function() {
+      Module['_gaslaws_pointer'](3, 0, 0);
+      // A key let go while the page had no focus never reaches it: a held trigger lets go now.
+      Object.keys(Web.held).forEach(function(name) {
+        if (Web.held[name]) Web.sendKey(name, false, false);
+      });
+      Web.held = {};
+    });
   },
 
   gaslaws_canvas_width__deps: ['$Web'],

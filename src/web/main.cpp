@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/options.h"
 #include "app/report.h"
 #include "app/session.h"
+#include "engine/keyboard.h"
 #include "engine/pointer.h"
 #include "engine/viewport.h"
 #include "web/browser.h"
@@ -74,6 +76,18 @@ class WebApp {
       case 1: pointer_.move(at); break;
       case 2: pointer_.release(at); break;
       default: pointer_.cancel(); break;
+    }
+  }
+
+  // A page key by the driver's name of it; a repeat comes from a key held down.
+  void key(const std::string& name, bool down, bool repeat) {
+    if (driven_) return;
+    std::optional<engine::Key> key = engine::keyNamed(name);
+    if (!key) return;
+    if (down) {
+      world_.keyboard().press(*key, repeat);
+    } else {
+      world_.keyboard().release(*key);
     }
   }
 
@@ -162,6 +176,10 @@ EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {
   if (app) app->pointer(kind, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_key(const char* name, int down, int repeat) {
+  if (app) app->key(name, down != 0, repeat != 0);
 }
 }
 
