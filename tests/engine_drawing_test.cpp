@@ -144,3 +144,46 @@ TEST_F(DrawingTest, SetsTextInItsBoxAndMonospaceOnItsCells) {
   drawing.draw(world(), nullptr, 1280, 720);
   EXPECT_EQ(metrics.widths, measured) << "an unchanged text is laid out once";
 }
+
+// The focus ring goes round the control's outline as drawn, at the same distance all round: a
+// switch's pill, a sliced picture's corners at the slice's scale, a stretched picture's at its
+// own, a plain button's rounding; and it is drawn over everything else.
+TEST_F(DrawingTest, TheFocusRingFollowsTheOutlineOfEachKindOfControl) {
+  std::ofstream(folder_ / "assets" / "Art" / "Round.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50">)"
+      << R"(<rect width="50" height="50" rx="10" fill="#FFFFFF"/></svg>)";
+  scene("Controls", R"([
+    {"name": "Switch", "position": [-600, 300], "size": [180, 60], "toggle": {}},
+    {"name": "Sliced", "position": [-200, 300], "size": [200, 100],
+     "image": {"sprite": "Art/Round", "slice": 20}, "button": {}},
+    {"name": "Stretched", "position": [200, 300], "size": [100, 100],
+     "image": {"sprite": "Art/Round"}, "button": {}},
+    {"name": "Plain", "position": [600, 300], "size": [160, 80], "button": {}},
+    {"name": "Cover", "position": [0, 0], "size": [1920, 1080], "image": {"sprite": "Art/Box"}}
+  ])");
+  load("Controls");
+  frames(1);
+  struct Case {
+    const char* control;
+    std::string ring;  // the ring's place: the outline 18 + 3 pixels out
+    float radius;      // along the middle of its band: the outline's corners + 3 + 9
+  };
+  const Case cases[] = {
+      {"Switch", "285,189 150x102", 30 + 12},      // a pill 108 by 60 in the middle of the box
+      {"Sliced", "639,169 242x142", 10 + 12},      // corners of 10 at the slice's 1 pixel a unit
+      {"Stretched", "1089,169 142x142", 20 + 12},  // corners of 10 at twice the picture's size
+      {"Plain", "1459,179 202x122", 20 + 12},      // a quarter of its height
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    while (world().keyboard().focused() != &named(c.control))
+      world().keyboard().press(engine::Key::Tab);
+    const auto& commands = drawing.draw(world(), nullptr, 1920, 1080);
+    auto lines = describe(commands);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "picture svg " + c.ring + " FFFFFFFF");  // after the cover
+    const auto& ring = std::get<engine::DrawPicture>(commands[commands.size() - 2]);
+    EXPECT_NE(ring.svg.find("rx=\"" + std::to_string(c.radius) + "\""), std::string::npos)
+        << ring.svg;
+  }
+}

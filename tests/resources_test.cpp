@@ -119,3 +119,32 @@ TEST_F(Resources, APictureSizeIsReadOrRefusedNamingTheFile) {
     }
   }
 }
+
+// The focus ring goes round a picture's outline: the corners of a rectangle or circle that
+// spans the picture, and nothing it cannot tell from the first shape.
+TEST_F(Resources, APictureCornerIsItsSpanningFirstShapes) {
+  struct Case {
+    const char* name;
+    std::string shapes;
+    float corner;
+  };
+  const Case cases[] = {
+      {"a rounded rectangle", R"(<rect x="2" y="2" width="116" height="76" rx="28"/>)", 28},
+      {"corners by ry alone", R"(<rect width="120" height="80" ry="9"/>)", 9},
+      {"square corners", R"(<rect width="120" height="80"/><circle r="40"/>)", 0},
+      {"corners rounder than the picture", R"(<rect width="120" height="80" rx="60"/>)", 40},
+      {"a small first rectangle", R"(<rect x="90" width="26" height="26" rx="6"/><rect
+         width="120" height="80" rx="20"/>)",
+       0},
+      {"a disc", R"(<circle cx="60" cy="40" r="49"/>)", 40},
+      {"a path first", R"(<path d="M0 0 L120 80"/><rect width="120" height="80" rx="20"/>)", 0},
+      {"no shape", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file =
+        write("picture.svg", R"(<svg width="120" height="80"><g>)" + c.shapes + "</g></svg>");
+    EXPECT_FLOAT_EQ(engine::pictureCorner(file, 120, 80), c.corner);
+  }
+  EXPECT_EQ(engine::pictureCorner(write("picture.png", "not read"), 120, 80), 0);
+}

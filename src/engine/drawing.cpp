@@ -196,11 +196,14 @@ void Drawing::drawPlainButton(PixelRect to, const Context& context, bool pressed
     drawn->svg = roundedBox(to.w, to.h, fill, outline);
 }
 
-void Drawing::drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context) {
+PixelBox Drawing::switchBox(PixelBox box) {
   float height = std::min(box.h, box.w / 1.8f);
   float width = height * 1.8f;
-  PixelRect to =
-      snap(PixelBox{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width, height});
+  return PixelBox{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width, height};
+}
+
+void Drawing::drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context) {
+  PixelRect to = snap(switchBox(box));
   if (empty(to)) return;
   float outline = std::max(1.0f, 4 * viewport_.scale);
   Context shown = context;
@@ -233,18 +236,40 @@ void Drawing::drawTrack(const SliderPart& slider, PixelBox box, const Context& c
   }
 }
 
+Drawing::Outline Drawing::outlineOf(const Object& object, const Context& context) const {
+  PixelBox box = boxOf(object, context);
+  if (object.togglePart()) {
+    PixelBox pill = switchBox(box);
+    return {pill, pill.h / 2};
+  }
+  if (const ImagePart* image = object.imagePart(); image && image->picture) {
+    const platform::Sprite& sprite = *image->picture;
+    if (sprite.width <= 0 || sprite.height <= 0) return {box, 0};
+    float border = image->slice;
+    float unit = std::min(box.w / sprite.width, box.h / sprite.height);
+    if (border > 0 && sprite.width > 2 * border && sprite.height > 2 * border) {
+      float own = viewport_.scale * std::min(std::abs(context.scale.x), std::abs(context.scale.y));
+      unit = std::min({own, box.w / (2 * border), box.h / (2 * border)});
+    }
+    return {box, sprite.corner * unit};
+  }
+  if (object.buttonPart()) return {box, std::min(box.w, box.h) * plainButtonRounding};
+  return {box, 0};
+}
+
 void Drawing::drawRing(const Object& focused) {
   auto found = contexts_.find(&focused);
   if (found == contexts_.end() || found->second.alpha <= 0) return;
-  PixelBox box = boxOf(focused, found->second);
-  float thickness = std::max(4.0f, 14 * viewport_.scale);
+  Outline outline = outlineOf(focused, found->second);
+  const PixelBox& box = outline.box;
+  float thickness = std::max(6.0f, 18 * viewport_.scale);
   float gap = std::max(1.0f, 3 * viewport_.scale);
   float grow = thickness + gap;
   PixelRect to = snap(PixelBox{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow});
   if (empty(to)) return;
-  float shortest = static_cast<float>(std::min(to.w, to.h));
-  bool square = std::abs(to.w - to.h) <= shortest / 10;
-  float radius = square ? shortest / 2 : std::min(box.w, box.h) * 0.25f + grow;
+  // Along the middle of the band, at the same distance from the outline all round.
+  float radius = outline.corner + gap + thickness / 2;
+  float shortest = static_cast<float>(std::min(to.w, to.h)) - thickness;
   DrawPicture& drawn = commands_.add<DrawPicture>();
   drawn.to = to;
   drawn.svg = focusRing(to.w, to.h, std::min(radius, shortest / 2), thickness);

@@ -59,7 +59,15 @@ class Drawing {
   void drawPlainButton(PixelRect to, const Context& context, bool pressed);
   void drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context);
   void drawTrack(const SliderPart& slider, PixelBox box, const Context& context);
-  // Around the keyboard's focused control, over everything else.
+  // A control's outline as drawn: its rectangle, and the radius of its corners.
+  struct Outline {
+    PixelBox box;
+    float corner;
+  };
+  Outline outlineOf(const Object& object, const Context& context) const;
+  // The pill of a switch, the widest of its shape that fits the box, centred in it.
+  static PixelBox switchBox(PixelBox box);
+  // Around the keyboard's focused control and along its outline, over everything else.
   void drawRing(const Object& focused);
   void drawParticles(const Object& object, const ParticlePart& particles, const Context& context);
   // A picture command in `tint` and the context's alpha, rotation and flips; null where it

@@ -89,7 +89,8 @@ const platform::Sprite* ResourceStore::sprite(std::string_view path) {
   std::pair<float, float> none{0.0f, 0.0f};
   if (!size) size = &none;
   auto sprite = std::make_unique<platform::Sprite>(
-      platform::Sprite{std::string(path), size->first, size->second});
+      platform::Sprite{std::string(path), size->first, size->second,
+                       pictureCorner(*file, size->first, size->second)});
   return sprites_.emplace(std::string(path), std::move(sprite)).first->second.get();
 }
 
@@ -186,6 +187,34 @@ PictureSize pictureSize(const std::filesystem::path& file) {
   if (std::regex_search(tag, box, boxPattern))
     return sizeOf(box[1], box[2], "viewBox width", "viewBox height", where);
   return where + "the svg element gives no width and height and no viewBox";
+}
+
+float pictureCorner(const std::filesystem::path& file, float width, float height) {
+  if (file.extension() != ".svg" || width <= 0 || height <= 0) return 0;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex shapePattern(
+      R"(<(rect|circle|ellipse|path|polygon|line|polyline)\b[^>]*)");
+  std::smatch shape;
+  auto from = text.find("<svg");
+  if (from == std::string::npos) return 0;
+  std::string rest = text.substr(from + 4);
+  if (!std::regex_search(rest, shape, shapePattern)) return 0;
+  std::string tag = shape[0];
+  auto attribute = [&tag](const char* name) -> float {
+    std::smatch value;
+    std::regex pattern(std::string(R"(\s)") + name + R"(\s*=\s*"([0-9.]+))");
+    if (!std::regex_search(tag, value, pattern)) return 0;
+    return side(value[1].str()).value_or(0);
+  };
+  if (shape[1] == "rect") {
+    if (attribute("width") < 0.8f * width || attribute("height") < 0.8f * height) return 0;
+    float rx = attribute("rx");
+    return std::min(rx > 0 ? rx : attribute("ry"), std::min(width, height) / 2);
+  }
+  if (shape[1] == "circle" && 2 * attribute("r") >= 0.8f * std::max(width, height))
+    return std::min(width, height) / 2;
+  return 0;
 }
 
 }  // namespace engine

@@ -50,5 +50,8 @@ std::optional<float> vorbisSeconds(const std::filesystem::path& file);
 // Natural size of an SVG (width and height attributes, else its viewBox) or PNG picture, or the
 // message why it cannot be read, naming the file.
 PictureSize pictureSize(const std::filesystem::path& file);
+// The corner radius of an SVG picture's outline (platform::Sprite::corner): its first shape, when
+// a rectangle or circle that spans at least 80% of the picture's width and height.
+float pictureCorner(const std::filesystem::path& file, float width, float height);
 
 }  // namespace engine

@@ -42,7 +42,7 @@ std::string resizedSvg(const std::string& svg, int width, int height) {
 
 std::string roundedBox(int width, int height, Color fill, float outline) {
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float radius = std::min(w, h) * 0.25f;
+  float radius = std::min(w, h) * plainButtonRounding;
   float inset = outline / 2;
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
          "\"><rect x=\"" + number(inset) + "\" y=\"" + number(inset) + "\" width=\"" +
@@ -59,8 +59,8 @@ std::string focusRing(int width, int height, float radius, float thickness) {
                     "\" width=\"" + number(w - thickness) + "\" height=\"" + number(h - thickness) +
                     "\" rx=\"" + number(radius) + "\" fill=\"none\" stroke-width=\"";
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(w) + " " + number(h) +
-         "\">" + box + number(thickness) + "\" stroke=\"#000000\"/>" + box +
-         number(thickness * 0.5f) + "\" stroke=\"#FFFFFF\"/></svg>";
+         "\">" + box + number(thickness) + "\" stroke=\"#000000\"/>" + box + number(thickness / 3) +
+         "\" stroke=\"#FFFFFF\"/></svg>";
 }
 
 std::string switchDrawing(int width, int height, bool on, float outline) {

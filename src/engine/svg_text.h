@@ -13,14 +13,16 @@ std::string resizedSvg(const std::string& svg, int width, int height);
 
 // Pictures the engine draws itself, in the app's style, `width` × `height` pixels with an
 // outline `outline` pixels wide.
-// A rounded box: flat fill, dark outline, one soft highlight (plain buttons and tracks).
+// A rounded box: flat fill, dark outline, one soft highlight (plain buttons and tracks); its
+// corners' radius is plainButtonRounding of its shorter side.
+inline constexpr float plainButtonRounding = 0.25f;
 std::string roundedBox(int width, int height, Color fill, float outline);
 // A switch: a rounded track, orange with its knob at the right when on, grey with it at the
 // left when off.
 std::string switchDrawing(int width, int height, bool on, float outline);
-// The keyboard's focus ring: a white band edged in black on both sides, `thickness` pixels in
-// all, along the inside of the picture's edge with corners of `radius`. Against any background
-// one of its two colours has a contrast of at least 4.5 to 1.
+// The keyboard's focus ring: black, white and black bands of a third of `thickness` pixels each,
+// along the inside of the picture's edge, the middle of the band turning its corners at `radius`.
+// Against any background one of its two colours has a contrast of at least 4.5 to 1.
 std::string focusRing(int width, int height, float radius, float thickness);
 // A white disc filling its square, tinted to each particle's colour.
 inline constexpr std::string_view dot =

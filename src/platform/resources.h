@@ -15,6 +15,9 @@ struct Sprite {
   std::string path;
   float width = 0;  // natural size in logical pixels
   float height = 0;
+  // Radius of the corners of its outline in the same pixels, half its width when it is round;
+  // 0 when the outline is not known.
+  float corner = 0;
 };
 
 }  // namespace platform
