@@ -358,7 +358,7 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    held: {},  // key name -> down
+    held: null,  // key name -> whether it is down, as the app was told
 
     // The keyboard's name of a page key, as the driver's `key` names it, or null.
     keyName: function(event) {
@@ -459,9 +459,11 @@ mergeInto(LibraryManager.library, {
     // or Meta is the browser's (Ctrl+R, Alt+Left); the others the app takes are kept from it.
     Web.canvas.tabIndex = 0;
     Web.canvas.focus({preventScroll: true});
-    var key = function(down, event) {
+    Web.held = {};
+    window.addEventListener('keydown', function(event) {
+      Web.wake();
       if (event.ctrlKey || event.altKey || event.metaKey) return;
-      if (down && event.key === 'F11') {
+      if (event.key === 'F11') {
         event.preventDefault();
         if (!event.repeat) Web.toggleFullscreen();
         return;
@@ -470,14 +472,17 @@ mergeInto(LibraryManager.library, {
       if (!name) return;
       event.preventDefault();
       if (document.activeElement !== Web.canvas) Web.canvas.focus({preventScroll: true});
-      Web.held[name] = down;
-      Web.sendKey(name, down, event.repeat);
-    };
-    window.addEventListener('keydown', function(event) {
-      Web.wake();
-      key(true, event);
+      Web.held[name] = true;
+      Web.sendKey(name, true, event.repeat);
     });
-    window.addEventListener('keyup', function(event) { key(false, event); });
+    // Let go whatever the modifiers are by then, so that no key stays held in the app.
+    window.addEventListener('keyup', function(event) {
+      var name = Web.keyName(event);
+      if (!name || !Web.held[name]) return;
+      event.preventDefault();
+      Web.held[name] = false;
+      Web.sendKey(name, false, false);
+    });
     window.addEventListener('blur', function() {
       Module['_gaslaws_pointer'](3, 0, 0);
       // A key let go while the page had no focus never reaches it: a held trigger lets go now.

@@ -1,6 +1,6 @@
-// The page's keys reach the app's keyboard as the desktop window's do: Tab moves the focus ring
-// and keeps the browser's focus on the canvas, Return taps the focused button, and a key with
-// Ctrl is left to the browser.
+// The page's keys reach the app's keyboard as the desktop window's do: Tab moves the focus ring,
+// its repeats too, and keeps the browser's focus on the canvas, Return taps the focused button,
+// and a key with Ctrl is left to the browser.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 import {address, open, session, started, until} from './browser.mjs';
@@ -31,6 +31,16 @@ test('Tab, Shift+Tab and Return work the main menu from the page', async (t) => 
   await page.keyboard.down('Control');
   await page.keyboard.press('End');
   await page.keyboard.up('Control');
+  // A held key's repeats move on as the desktop's do.
+  await page.keyboard.down('Tab');
+  await page.keyboard.down('Tab');
+  await page.keyboard.up('Tab');
+  await until(page, 'the focus two on', (state) => state.focus === 'Canvas/Rate Button');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await until(page, 'the focus on Start again', (state) => state.focus === 'Canvas/Start Button');
   const modifiers = ['Shift', 'Control'];
   assert.deepEqual(
     await page.evaluate((left) => window.prevented.filter(([key]) => !left.includes(key)), modifiers),
@@ -38,6 +48,10 @@ test('Tab, Shift+Tab and Return work the main menu from the page', async (t) => 
       ['Tab', false, true],
       ['Tab', false, true],
       ['End', true, false],
+      ['Tab', false, true],
+      ['Tab', false, true],
+      ['Tab', false, true],
+      ['Tab', false, true],
     ],
   );
 
