@@ -147,7 +147,7 @@ TEST_F(DrawingTest, SetsTextInItsBoxAndMonospaceOnItsCells) {
 
 // The focus ring goes round the control's outline as drawn, at the same distance all round: a
 // switch's pill, a sliced picture's corners at the slice's scale, a stretched picture's at its
-// own, a plain button's rounding; and it is drawn over everything else.
+// own, a plain button's rounding; it is drawn over everything else and kept on the canvas.
 TEST_F(DrawingTest, TheFocusRingFollowsTheOutlineOfEachKindOfControl) {
   std::ofstream(folder_ / "assets" / "Art" / "Round.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50">)"
@@ -159,6 +159,7 @@ TEST_F(DrawingTest, TheFocusRingFollowsTheOutlineOfEachKindOfControl) {
     {"name": "Stretched", "position": [200, 300], "size": [100, 100],
      "image": {"sprite": "Art/Round"}, "button": {}},
     {"name": "Plain", "position": [600, 300], "size": [160, 80], "button": {}},
+    {"name": "Edge", "position": [-900, 510], "size": [100, 40], "button": {}},
     {"name": "Cover", "position": [0, 0], "size": [1920, 1080], "image": {"sprite": "Art/Box"}}
   ])");
   load("Controls");
@@ -173,11 +174,13 @@ TEST_F(DrawingTest, TheFocusRingFollowsTheOutlineOfEachKindOfControl) {
       {"Sliced", "639,169 242x142", 10 + 12},      // corners of 10 at the slice's 1 pixel a unit
       {"Stretched", "1089,169 142x142", 20 + 12},  // corners of 10 at twice the picture's size
       {"Plain", "1459,179 202x122", 20 + 12},      // a quarter of its height
+      {"Edge", "0,0 131x71", 10 + 12},             // 10 pixels from the canvas's corner: kept on it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
-    while (world().keyboard().focused() != &named(c.control))
+    for (int i = 0; i < 10 && world().keyboard().focused() != &named(c.control); ++i)
       world().keyboard().press(engine::Key::Tab);
+    ASSERT_EQ(world().keyboard().focused(), &named(c.control));
     const auto& commands = drawing.draw(world(), nullptr, 1920, 1080);
     auto lines = describe(commands);
     ASSERT_GE(lines.size(), 2u);

@@ -265,14 +265,16 @@ void Drawing::drawRing(const Object& focused) {
   float thickness = std::max(6.0f, 18 * viewport_.scale);
   float gap = std::max(1.0f, 3 * viewport_.scale);
   float grow = thickness + gap;
-  PixelRect to = snap(PixelBox{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow});
-  if (empty(to)) return;
+  // Kept whole on the canvas: at its edge the band moves in over the control's rim instead.
+  std::optional<PixelRect> to = intersection(
+      snap(PixelBox{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow}), canvas_);
+  if (!to) return;
   // Along the middle of the band, at the same distance from the outline all round.
   float radius = outline.corner + gap + thickness / 2;
-  float shortest = static_cast<float>(std::min(to.w, to.h)) - thickness;
+  float shortest = static_cast<float>(std::min(to->w, to->h)) - thickness;
   DrawPicture& drawn = commands_.add<DrawPicture>();
-  drawn.to = to;
-  drawn.svg = focusRing(to.w, to.h, std::min(radius, shortest / 2), thickness);
+  drawn.to = *to;
+  drawn.svg = focusRing(to->w, to->h, std::min(radius, shortest / 2), thickness);
 }
 
 void Drawing::drawParticles(const Object& object, const ParticlePart& particles,
