@@ -9,13 +9,19 @@
 
 namespace {
 
-// What the learner does on a page that waits for a move, before Next: driver lines of the
-// lesson's tap walk, and the same done with keys when a tap has no key of its own (KeyboardUser
-// turns the other taps and slides into keys itself).
+// What the learner does: driver lines of the lesson's tap walk, and the same done with keys where
+// a tap has no key of its own (KeyboardUser turns the other taps and slides into keys itself).
 struct Move {
-  int page;
   std::string taps;
   std::string keys = "";
+
+  const std::string& byKeys() const { return keys.empty() ? taps : keys; }
+};
+
+// A move on a page that waits for one, before Next.
+struct PageMove {
+  int page;
+  Move move;
 };
 
 // A lesson walked twice, by taps on the scene itself and by keys alone from the main menu: the
@@ -24,7 +30,7 @@ struct Move {
 struct KeyboardLesson {
   std::string scientist, experiment, scene, component;
   int questionPage;  // the yes/no question after the guided walk
-  std::vector<Move> moves;
+  std::vector<PageMove> moves;
   std::function<int(int page)> readingFrames = [](int) { return 400; };
   Move freeMode;  // after Yes: Set Initial, the experiment, Get Final
 };
@@ -36,41 +42,38 @@ const std::vector<KeyboardLesson>& lessons() {
        .scene = "Spray Paint Selected",
        .component = "SprayCanStoryLine",
        .questionPage = 13,
-       .moves = {{4, "tap \"Trigger\"\nframes 300", "hold \"Trigger\" 300"},
-                 {8, "tap \"Trigger\"\nframes 100\ntap \"Trigger\"", "hold \"Trigger\" 100"}},
-       .freeMode = {0,
-                    "tap \"Set Initial\"\nframes 60\ntap \"Trigger\"\nframes 80\ntap \"Trigger\"",
+       .moves = {{4, {"tap \"Trigger\"\nframes 300", "hold \"Trigger\" 300"}},
+                 {8, {"tap \"Trigger\"\nframes 100\ntap \"Trigger\"", "hold \"Trigger\" 100"}}},
+       .freeMode = {"tap \"Set Initial\"\nframes 60\ntap \"Trigger\"\nframes 80\ntap \"Trigger\"",
                     "tap \"Set Initial\"\nframes 60\nhold \"Trigger\" 80"}},
       {.scientist = "Charles Button",
        .experiment = "Ball Button",
        .scene = "Ball Selected",
        .component = "BallStoryLine",
        .questionPage = 15,
-       .moves = {{10, "tap \"Candle\"\nframes 200"}},
+       .moves = {{10, {"tap \"Candle\"\nframes 200"}}},
        .readingFrames = [](int page) { return page == 6 ? 300 : 400; },
-       .freeMode = {0,
-                    "tap \"Set Initial\"\nframes 60\ntap \"Ice Cubes\"\nframes 100\n"
+       .freeMode = {"tap \"Set Initial\"\nframes 60\ntap \"Ice Cubes\"\nframes 100\n"
                     "tap \"Candle\"\nframes 200\ntap \"Do Nothing\"\nwait 2"}},
       {.scientist = "Charles Button",
        .experiment = "Air Balloon Button",
        .scene = "Air Balloon Selected",
        .component = "AirBalloonStoryLine",
        .questionPage = 16,
-       .moves = {{5, "slide \"Thermo Slider\" 3\nframes 1"},
-                 {8, "slide \"Thermo Slider\" 1\nframes 1"},
-                 {11, "slide \"Thermo Slider\" 2\nframes 1\nslide \"Thermo Slider\" 5\nframes 1"}},
-       .freeMode = {0,
-                    "slide \"Thermo Slider\" 1\nframes 1\ntap \"Set Initial\"\n"
+       .moves = {{5, {"slide \"Thermo Slider\" 3\nframes 1"}},
+                 {8, {"slide \"Thermo Slider\" 1\nframes 1"}},
+                 {11,
+                  {"slide \"Thermo Slider\" 2\nframes 1\nslide \"Thermo Slider\" 5\nframes 1"}}},
+       .freeMode = {"slide \"Thermo Slider\" 1\nframes 1\ntap \"Set Initial\"\n"
                     "slide \"Thermo Slider\" 4\nframes 1"}},
       {.scientist = "Gay-Lussacs Button",
        .experiment = "Pressure Cooker Button",
        .scene = "Pressure Cooker Selected",
        .component = "PressureCookerStoryLine",
        .questionPage = 14,
-       .moves = {{5, "tap \"Switcher\"\nframes 100"}, {9, "tap \"Switcher\"\nframes 300"}},
+       .moves = {{5, {"tap \"Switcher\"\nframes 100"}}, {9, {"tap \"Switcher\"\nframes 300"}}},
        .readingFrames = [](int page) { return page == 5 || page == 6 ? 150 : 400; },
-       .freeMode = {0,
-                    "tap \"Set Initial\"\nframes 60\ntap \"Switcher\"\nframes 20\n"
+       .freeMode = {"tap \"Set Initial\"\nframes 60\ntap \"Switcher\"\nframes 20\n"
                     "tap \"Switcher\"\nframes 600"}},
   };
   return table;
@@ -105,10 +108,10 @@ TEST(KeyboardWalk, EveryLessonFromTheMainMenuToFreeModeAndHome) {
       ASSERT_EQ(page(keyed), now);
       EXPECT_NE(keyed.text("Text"), "");
       EXPECT_EQ(keyed.text("Text"), tapped.text("Text"));
-      for (const Move& move : lesson.moves) {
-        if (move.page != now) continue;
-        tapped.run(move.taps);
-        user.run(move.keys.empty() ? move.taps : move.keys);
+      for (const PageMove& on : lesson.moves) {
+        if (on.page != now) continue;
+        tapped.run(on.move.taps);
+        user.run(on.move.byKeys());
       }
       std::string reading = "frames " + std::to_string(lesson.readingFrames(now));
       tapped.run("tap \"Next Button\"\n" + reading);
@@ -130,8 +133,7 @@ TEST(KeyboardWalk, EveryLessonFromTheMainMenuToFreeModeAndHome) {
     EXPECT_EQ(keyed.text("Line 1"), "");
     const std::string getFinal = "tap \"Get Final\"\nframes 600";
     tapped.run(lesson.freeMode.taps + "\n" + getFinal);
-    user.run((lesson.freeMode.keys.empty() ? lesson.freeMode.taps : lesson.freeMode.keys) + "\n" +
-             getFinal);
+    user.run(lesson.freeMode.byKeys() + "\n" + getFinal);
     EXPECT_NE(keyed.text("Line 1"), "");
     expectSameTexts(keyed, tapped, solutionLines);
 
