@@ -84,6 +84,7 @@ std::optional<std::pair<double, double>> clipSegment(ExactPoint a, ExactPoint b,
 }
 
 PixelPoint along(ExactPoint a, ExactPoint b, double t) {
+  if (t == 1) return {static_cast<float>(b.x), static_cast<float>(b.y)};
   return {static_cast<float>(a.x + (b.x - a.x) * t), static_cast<float>(a.y + (b.y - a.y) * t)};
 }
 
@@ -437,7 +438,9 @@ std::vector<std::vector<PixelPoint>> clipLine(const std::vector<ExactPoint>& poi
       close();
       run.push_back(along(a, b, kept->first));
     }
-    run.push_back(along(a, b, kept->second));
+    PixelPoint end = along(a, b, kept->second);
+    // A point on the edge leaves by a sliver that no pixel shows.
+    if (std::abs(end.x - run.back().x) + std::abs(end.y - run.back().y) > 1e-3f) run.push_back(end);
     if (kept->second < 1) close();
   }
   close();
