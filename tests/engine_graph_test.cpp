@@ -32,6 +32,19 @@ bool roundStep(double step) {
   return false;
 }
 
+// A component that draws on a graph it is given, as a notebook does.
+class Plotter : public platform::Component {
+ public:
+  void sceneStart() override {
+    chart->setAxes({"V (ml)", 0, 40}, {"P (kPa)", 0, 300});
+    chart->setSeries({{"trial", platform::GraphStroke::Points, 1, {{30, 100}}}});
+  }
+  static void describe(platform::ComponentBuilder<Plotter>& type) {
+    type.publicField("chart", &Plotter::chart);
+  }
+  platform::Graph* chart = nullptr;
+};
+
 class GraphOnObject : public EngineTest {
  protected:
   engine::GraphPart& graph() {
@@ -55,12 +68,12 @@ TEST(GraphTicks, ChooseRoundStepsAroundTheRange) {
     double from, to, step;
   };
   const Case cases[] = {
-      {0, 1, 0, 1, 0.2},         {0, 40, 0, 40, 5},
-      {0, 300, 0, 300, 50},      {0, 2.7, 0, 3, 0.5},
-      {0, 400, 0, 400, 50},      {101.3, 202.6, 100, 220, 20},
-      {40, 0, 0, 40, 5},         {-3, 3, -3, 3, 1},
+      {0, 1, 0, 1, 0.2},          {0, 40, 0, 40, 5},
+      {0, 300, 0, 300, 50},       {0, 2.7, 0, 3, 0.5},
+      {0, 400, 0, 400, 50},       {101.3, 202.6, 100, 220, 20},
+      {40, 0, 0, 40, 5},          {-3, 3, -3, 3, 1},
       {0.3, 0.7, 0.3, 0.7, 0.05}, {273.15, 373.15, 260, 380, 20},
-      {1e6, 5e6, 1e6, 5e6, 5e5}, {0, 0.0012, 0, 0.0012, 0.0002},
+      {1e6, 5e6, 1e6, 5e6, 5e5},  {0, 0.0012, 0, 0.0012, 0.0002},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
@@ -132,6 +145,31 @@ TEST_F(GraphOnObject, MapsTheTicksEndsOntoThePlotsCorners) {
   auto far = frame.map({1e300, -1e300});
   ASSERT_TRUE(far);
   EXPECT_GT(far->x, 1e290);
+}
+
+// A component reaches a scene's graph through a field, as it reaches any part, and a field
+// pointing at an object without one is refused at load.
+TEST_F(GraphOnObject, AComponentSetsTheGraphThatItsFieldNames) {
+  registry_.describe<Plotter>("Plotter");
+  auto objects = [](const std::string& target) {
+    return R"([{"name": "Chart", "size": [600, 400], "graph": {"fontSize": 18}},
+               {"name": "Text", "text": {}},
+               {"name": "Notebook", "components": [{"type": "Plotter",
+                 "fields": {"chart": ")" +
+           target + R"("}}]}])";
+  };
+  scene("Wrong", objects("Text"));
+  EXPECT_EQ(world().replaceScene("Wrong"), (folder_ / "scenes" / "Wrong.json").string() +
+                                               ": Notebook: Plotter.chart: \"Text\" has no graph");
+  scene("Notebook", objects("Chart"));
+  load("Notebook");
+  frames(1);
+  const engine::GraphPart& chart = *named("Chart").graphPart();
+  EXPECT_EQ(chart.look.fontSize, 18);
+  EXPECT_EQ(chart.x.title, "V (ml)");
+  EXPECT_EQ(chart.yTicks().step, 50);
+  ASSERT_EQ(chart.shown.size(), 1u);
+  EXPECT_EQ(chart.shown[0].points.size(), 1u);
 }
 
 TEST(GraphClip, KeepsThePiecesInsideThePlot) {
