@@ -215,3 +215,24 @@ TEST_F(GraphSample, TheStateGivesWhereThePointsAreDrawn) {
       EXPECT_EQ(at(point), (engine::Color{0x4E, 0xA5, 0xD9, 255}));
   }
 }
+
+// A trial that changes redraws only around its graph, and leaves the pixels that drawing the
+// whole frame leaves.
+TEST_F(GraphSample, AChangedGraphRedrawsItsPlaceAlone) {
+  load("Graph Sample");
+  backend::OffscreenCanvas whole{resources_, 960, 540}, changes{resources_, 960, 540};
+  whole.skipHidden(false);
+  changes.drawChanges(world_);
+  engine::Object* boyle = world_.lookup("Panel/Boyle Graph");
+  ASSERT_TRUE(boyle && boyle->graph());
+  for (double volume : {20.0, 25.0, 12.5}) {
+    boyle->graph()->setSeries(
+        {{"trial", platform::GraphStroke::Points, 1, {{volume, 3000 / volume}}}});
+    world_.frame(1.0f / 60);
+    engine::Damage damage = changes.drawChanges(world_);
+    whole.draw(world_);
+    ASSERT_FALSE(damage.whole);
+    for (const engine::PixelRect& rect : damage.rects) EXPECT_LT(rect.x, 480) << "beyond the graph";
+    EXPECT_EQ(changes.picture().pixels, whole.picture().pixels) << volume;
+  }
+}
