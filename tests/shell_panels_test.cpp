@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout.h"
 #include "engine_fixture.h"
 #include "harness.h"
 #include "shell/dont_destroy.h"
@@ -121,6 +122,32 @@ TEST(ShellPanels, TheOptionsPanelTakesItsVariantWhenItIsOpened) {
   app.run("tap \"Settings Button\"\nframes 1");
   EXPECT_EQ(app.object("Options Background").imagePart()->picture->path, "Panels/Options - None");
   EXPECT_FALSE(app.object("Options Half Controls").activeSelf());
+}
+
+TEST(ShellPanels, TheChosenScientistsCardIsFramedUntilAnotherIsChosen) {
+  AppHarness app("Select Scientist", 1, "silent");
+  const std::vector<std::pair<std::string, std::string>> cards{
+      {"Boyles Button", "Boyles Chosen Mark"},
+      {"Charles Button", "Charles Chosen Mark"},
+      {"Gay-Lussacs Button", "Gay-Lussacs Chosen Mark"}};
+  app.run("frames 2");
+  for (const auto& [_, mark] : cards) EXPECT_FALSE(app.visible(mark)) << "before any choice";
+
+  for (const char* chosen : {"Charles Button", "Boyles Button", "Gay-Lussacs Button"}) {
+    auto lines = app.run(std::string("tap \"") + chosen + "\"\nframes 1");
+    EXPECT_TRUE(events(lines, "ignored").empty()) << chosen << ": the frame leaves it tappable";
+    for (const auto& [card, mark] : cards) {
+      ASSERT_EQ(app.visible(mark), card == chosen) << mark << " after " << chosen;
+      if (card != chosen) continue;
+      engine::Rect frame = engine::rectOf(app.object(mark));
+      engine::Rect inside = engine::rectOf(app.object(card));
+      EXPECT_LT(frame.left, inside.left);
+      EXPECT_GT(frame.right, inside.right);
+      EXPECT_LT(frame.bottom, inside.bottom);
+      EXPECT_GT(frame.top, inside.top);
+      EXPECT_FALSE(app.world().reachable(app.object(card))) << "the frame takes no taps";
+    }
+  }
 }
 
 TEST(ShellPanels, TheOptionsButtonCannotBeUsedOnTheLoadingScene) {
