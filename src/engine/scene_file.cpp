@@ -538,6 +538,7 @@ struct Builder {
     object.size = v.vector2("size");
     object.focusRank = v.get<int>("focus");
     object.escapeRank = v.get<int>("escape");
+    object.keyboardStop = v.get<bool>("keyboard");
     parts(object, o);
     byPath[path] = &object;
     sources[path] = &o;

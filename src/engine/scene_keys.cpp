@@ -75,6 +75,9 @@ std::vector<SceneForm> table() {
         count("escape", 0,
               "on a control: Escape taps it, the lowest reachable rank above 0 first (a panel's "
               "close before the scene's back); 0 never"),
+        key("keyboard", KeyType::Flag, true,
+            "on a control: whether the keyboard's focus can land on it (false: a panel's dim, "
+            "which a tap outside the panel closes by and Escape closes anyway)"),
         part("text", "a text part"), part("image", "an image part"),
         part("button", "a button part"), part("slider", "a slider part"),
         part("toggle", "a toggle part"), part("animator", "an animator part"),
