@@ -157,3 +157,38 @@ TEST_F(SyringePictures, DrawAHeldButtonAShadeDarker) {
   EXPECT_LT(share("Next Button", orange, 12), 0.05) << "held down, Next is darker";
   EXPECT_GT(share("Next Button", Color{0xC2, 0x7E, 0x3D, 255}, 12), 0.5);
 }
+
+// The thermometer's red column is the slider's fill laid over the tube and the bulb: it must run
+// from inside the bulb to the handle at every value, as wide as the tube's bore, with nothing of
+// the tube showing through it (no step where the bulb's neck ends, no slit beside it).
+TEST(BalloonPictures, TheThermometersColumnIsRedFromTheBulbToTheHandleAtEveryValue) {
+  AppHarness app{"Air Balloon Selected"};
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  const Color mercury{0xE4, 0x57, 0x2E, 255};
+  app.run("frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Yes Button\"\nframes 5");
+
+  for (float value : {1.0f, 1.5f, 3.0f, 4.25f, 5.0f}) {
+    SCOPED_TRACE(value);
+    app.run("slide \"Thermo Slider\" " + std::to_string(value) + "\nframes 60");
+    canvas.draw(app.world());
+    Picture picture = canvas.picture();
+    const engine::Object& thermometer = app.object("Thermometer");
+    engine::Placement at = engine::placementOf(thermometer);
+    // In the thermometer's own units: the bore is 44 wide, the bulb's centre 220 below the
+    // middle and its radius 52.
+    auto pixel = [&](float x, float y) {
+      return canvas.viewport().toPixels(
+          {at.centre.x + x * at.scale.x, at.centre.y + y * at.scale.y});
+    };
+    float top = canvas.viewport().toPixels({0, engine::rectOf(app.object("Handle")).bottom}).y;
+    float bottom = pixel(0, -220 + 30).y;
+    int left = static_cast<int>(std::ceil(pixel(-19, 0).x));
+    int right = static_cast<int>(std::floor(pixel(19, 0).x));
+    int wrong = 0;
+    for (int y = static_cast<int>(std::ceil(top)) + 1; y < static_cast<int>(bottom); ++y)
+      for (int x = left; x <= right; ++x) wrong += !near(picture.at(x, y), mercury, 24);
+    EXPECT_EQ(wrong, 0) << "pixels of the column between the bulb and the handle not red";
+  }
+}
