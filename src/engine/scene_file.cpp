@@ -666,6 +666,7 @@ struct Builder {
     p.gravity = v.vector2("gravity");
     p.contained = v.get<bool>("contained");
     p.fitToObject = v.get<bool>("fit");
+    p.outlined = v.get<bool>("outline");
     if (p.fitToObject) p.area = p.owner().size;
     p.size = v.get<float>("size");
     p.color = v.colour("color");
