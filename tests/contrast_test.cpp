@@ -56,8 +56,77 @@ std::vector<Color> colours(const std::string& svg) {
   return found;
 }
 
+std::vector<Color> pictureColours(const std::string& sprite) {
+  std::ifstream in(AppHarness::data() / "assets" / (sprite + ".svg"));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<Color> found = colours(text.str());
+  EXPECT_FALSE(found.empty()) << sprite;
+  return found;
+}
+
+// The colour drawn at a canvas point.
+Color drawnAt(backend::OffscreenCanvas& canvas, AppHarness& app, platform::Vector2 point) {
+  canvas.draw(app.world());
+  platform::Vector2 pixel = canvas.viewport().toPixels(point);
+  return canvas.picture().at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+}
 
 }  // namespace
+
+// The ring is a white band edged in black: on whatever it lies, one of the two stands out.
+TEST(Contrast, TheFocusRingStandsOutOnEveryBackgroundItCanLieOn) {
+  std::vector<Color> ring = colours(engine::focusRing(120, 120, 16, 8));
+  ASSERT_EQ(ring.size(), 2u);
+
+  std::vector<Color> backgrounds;
+  for (const char* sprite :
+       {"Art/Common/Backdrop", "Art/Shell/Backdrop", "Art/Shell/TopBar", "Art/Common/DialoguePanel",
+        "Art/Common/Panel", "Panels/Options - Full", "Art/Shell/GroupPanel", "Art/Shell/Card",
+        "Art/Common/Board", "Art/Common/Button", "Art/Shell/ExperimentButton"})
+    for (Color c : pictureColours(sprite)) backgrounds.push_back(c);
+  // A control that cannot be used is drawn flat grey: Get Final before Set Initial.
+  AppHarness app("Syringe Selected");
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  app.run("frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Yes Button\"\nframes 30");
+  ASSERT_FALSE(app.object("Get Final").buttonPart()->interactable());
+  engine::Rect button = engine::rectOf(app.object("Get Final"));
+  backgrounds.push_back(drawnAt(canvas, app, {button.left + 24, button.centre().y}));
+
+  for (Color background : backgrounds) {
+    double best = 0;
+    for (Color c : ring) best = std::max(best, contrast(c, background));
+    EXPECT_GE(best, 4.5) << "the ring on " << hex(background);
+  }
+}
+
+// Text on the background that the frame draws behind it, sampled beside the text's letters.
+TEST(Contrast, TextReadsOnWhatIsDrawnBehindIt) {
+  struct Case {
+    const char* scene;
+    const char* text;
+    const char* behind;  // where the background is sampled: this object's centre
+  };
+  const Case cases[] = {{"Syringe Selected", "Line 1", "Solution Board"},
+                        {"Air Balloon Selected", "Coolest", "Coolest"},
+                        {"Air Balloon Selected", "Hottest", "Hottest"}};
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    AppHarness app(c.scene);
+    app.run("frames 2");
+    engine::Object& text = app.object(c.text);
+    text.setActive(false);  // the background alone
+    Color background = drawnAt(canvas, app, engine::rectOf(app.object(c.behind)).centre());
+    text.setActive(true);
+    Color letters = text.textPart()->color;
+    EXPECT_GE(contrast(letters, background), 4.5) << hex(letters) << " on " << hex(background);
+  }
+}
 
 // The balloon's particles are rimmed in black, which the tint keeps: every colour drawn where
 // they move, at every size of the balloon, stands apart from the rim.
