@@ -48,9 +48,9 @@ bool takesValue(std::string_view option) {
 
 std::string usage() {
   return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--script FILE|-] [--fps N]\n"
-         "               [--seed N]"
-         " [--ads fill|fail|silent] [--ad-delay SECONDS] [--screenshot FILE]\n"
-         "               [--tour FOLDER] [--monkey EVENTS] [--soak HOURS] [--help] [--version]";
+         "               [--seed N] [--ads fill|fail|silent] [--ad-delay SECONDS]\n"
+         "               [--screenshot FILE] [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]\n"
+         "               [--help] [--version]";
 }
 
 std::string help() {
