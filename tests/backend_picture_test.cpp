@@ -157,3 +157,98 @@ TEST_F(SyringePictures, DrawAHeldButtonAShadeDarker) {
   EXPECT_LT(share("Next Button", orange, 12), 0.05) << "held down, Next is darker";
   EXPECT_GT(share("Next Button", Color{0xC2, 0x7E, 0x3D, 255}, 12), 0.5);
 }
+
+// The thermometer's red column is the slider's fill laid over the tube and the bulb: it must run
+// from inside the bulb to the handle at every value, as wide as the tube's bore, with nothing of
+// the tube showing through it (no step where the bulb's neck ends, no slit beside it).
+TEST(BalloonPictures, TheThermometersColumnIsRedFromTheBulbToTheHandleAtEveryValue) {
+  AppHarness app{"Air Balloon Selected"};
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  const Color mercury{0xE4, 0x57, 0x2E, 255};
+  app.run("frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Yes Button\"\nframes 5");
+
+  for (float value : {1.0f, 1.5f, 3.0f, 4.25f, 5.0f}) {
+    SCOPED_TRACE(value);
+    app.run("slide \"Thermo Slider\" " + std::to_string(value) + "\nframes 60");
+    canvas.draw(app.world());
+    Picture picture = canvas.picture();
+    const engine::Object& thermometer = app.object("Thermometer");
+    engine::Placement at = engine::placementOf(thermometer);
+    // In the thermometer's own units: the bore is 44 wide, the bulb's centre 220 below the
+    // middle and its radius 52.
+    auto pixel = [&](float x, float y) {
+      return canvas.viewport().toPixels(
+          {at.centre.x + x * at.scale.x, at.centre.y + y * at.scale.y});
+    };
+    float top = canvas.viewport().toPixels({0, engine::rectOf(app.object("Handle")).bottom}).y;
+    float bottom = pixel(0, -220 + 30).y;
+    int left = static_cast<int>(std::ceil(pixel(-19, 0).x));
+    int right = static_cast<int>(std::floor(pixel(19, 0).x));
+    int wrong = 0;
+    for (int y = static_cast<int>(std::ceil(top)) + 1; y < static_cast<int>(bottom); ++y)
+      for (int x = left; x <= right; ++x) wrong += !near(picture.at(x, y), mercury, 24);
+    EXPECT_EQ(wrong, 0) << "pixels of the column between the bulb and the handle not red";
+  }
+}
+
+namespace {
+
+// Whether the pixel lies between two colours, as an antialiased edge of one over the other does.
+bool between(Color pixel, Color a, Color b, int tolerance) {
+  auto channel = [](Color c, int i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; };
+  double along = 0, length = 0;
+  for (int i = 0; i < 3; ++i) {
+    double d = channel(b, i) - channel(a, i);
+    along += (channel(pixel, i) - channel(a, i)) * d;
+    length += d * d;
+  }
+  double t = std::clamp(along / length, 0.0, 1.0);
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(channel(pixel, i) - (channel(a, i) + t * (channel(b, i) - channel(a, i)))) >
+        tolerance)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The two temperature labels stand on clear sky wherever the balloon is: around their letters
+// nothing but the letters and the sky (no hill, no balloon, no handle).
+TEST(BalloonPictures, TheTemperatureLabelsStandOnClearSkyAtEveryValue) {
+  AppHarness app{"Air Balloon Selected"};
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  const Color sky{0x9E, 0xD8, 0xF2, 255};
+  app.run("frames 3\ntap \"Skip Lesson\"\nframes 1\ntap \"Yes Button\"\nframes 5");
+
+  for (float value : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
+    app.run("slide \"Thermo Slider\" " + std::to_string(value) + "\nframes 60");
+    for (const char* label : {"Coolest", "Hottest"}) {
+      SCOPED_TRACE(std::string(label) + " at " + std::to_string(value));
+      // The letters are what drawing the label changes.
+      engine::Object& text = app.object(label);
+      text.setActive(false);
+      canvas.draw(app.world());
+      Picture without = canvas.picture();
+      text.setActive(true);
+      canvas.draw(app.world());
+      Picture with = canvas.picture();
+      int left = with.width, right = -1, top = with.height, bottom = -1;
+      for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+          if (with.pixels[y * with.width + x] != without.pixels[y * with.width + x]) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      ASSERT_LT(left, right) << "no letters drawn";
+      int cluttered = 0;
+      for (int y = top - 4; y <= bottom + 4; ++y)
+        for (int x = left - 4; x <= right + 4; ++x)
+          cluttered += !between(with.at(x, y), ink, sky, 16);
+      EXPECT_EQ(cluttered, 0) << "pixels around the letters that are neither sky nor letter";
+    }
+  }
+}

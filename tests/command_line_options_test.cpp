@@ -33,6 +33,8 @@ TEST(CommandLineOptions, OptionsThatCannotGoTogetherOrComeTwiceAreRefused) {
       {"--headless --monkey 5 --script -", "--monkey cannot go with --script"},
       {"--headless --soak 1 --monkey 5", "--soak cannot go with --monkey"},
       {"--headless --headless", "--headless is given twice"},
+      {"--fullscreen --headless --script -", "--headless cannot go with --fullscreen"},
+      {"--fullscreen --fullscreen", "--fullscreen is given twice"},
       {"--headless --seed 1 --seed 2", "--seed is given twice"},
   };
   for (const Case& c : cases) {

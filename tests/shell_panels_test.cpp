@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout.h"
+#include "engine/pointer.h"
 #include "engine_fixture.h"
 #include "harness.h"
 #include "shell/dont_destroy.h"
@@ -23,7 +25,9 @@ class CueCounter final : public engine::Observer {
   void oneShot(const engine::AudioPart&, const platform::Clip& clip, float) override {
     clips.push_back(clip.path);
   }
+  void quit() override { ++quits; }
   std::vector<std::string> clips;
+  int quits = 0;
 
  private:
   engine::World& world_;
@@ -121,6 +125,129 @@ TEST(ShellPanels, TheOptionsPanelTakesItsVariantWhenItIsOpened) {
   app.run("tap \"Settings Button\"\nframes 1");
   EXPECT_EQ(app.object("Options Background").imagePart()->picture->path, "Panels/Options - None");
   EXPECT_FALSE(app.object("Options Half Controls").activeSelf());
+}
+
+TEST(ShellPanels, TheChosenScientistsCardIsFramedUntilAnotherIsChosen) {
+  AppHarness app("Select Scientist", 1, "silent");
+  const std::vector<std::pair<std::string, std::string>> cards{
+      {"Boyles Button", "Boyles Chosen Mark"},
+      {"Charles Button", "Charles Chosen Mark"},
+      {"Gay-Lussacs Button", "Gay-Lussacs Chosen Mark"}};
+  app.run("frames 2");
+  for (const auto& [_, mark] : cards) EXPECT_FALSE(app.visible(mark)) << "before any choice";
+
+  for (const char* chosen : {"Charles Button", "Boyles Button", "Gay-Lussacs Button"}) {
+    auto lines = app.run(std::string("tap \"") + chosen + "\"\nframes 1");
+    EXPECT_TRUE(events(lines, "ignored").empty()) << chosen << ": the frame leaves it tappable";
+    for (const auto& [card, mark] : cards) {
+      ASSERT_EQ(app.visible(mark), card == chosen) << mark << " after " << chosen;
+      if (card != chosen) continue;
+      engine::Rect frame = engine::rectOf(app.object(mark));
+      engine::Rect inside = engine::rectOf(app.object(card));
+      EXPECT_LT(frame.left, inside.left);
+      EXPECT_GT(frame.right, inside.right);
+      EXPECT_LT(frame.bottom, inside.bottom);
+      EXPECT_GT(frame.top, inside.top);
+      EXPECT_FALSE(app.world().reachable(app.object(card))) << "the frame takes no taps";
+    }
+  }
+}
+
+namespace {
+
+void tapAt(AppHarness& app, platform::Vector2 point) {
+  engine::Pointer pointer(app.world());
+  pointer.press(point);
+  pointer.release(point);
+}
+
+}  // namespace
+
+// A tap on the dim beside the panel closes it as its close button does and reaches nothing
+// below; a tap on the panel itself keeps it; Escape closes it. Each point lies on a control
+// under the dim, outside the panel.
+TEST(ShellPanels, TheOptionsPanelClosesByEscapeOrATapBesideItInEveryScene) {
+  struct Case {
+    const char* scene;
+    platform::Vector2 beside;
+  };
+  const Case cases[] = {
+      {"Main Menu", {-460, -236}},  // the about button's left end
+      {"Select Scientist", {-880, 480}},     {"Syringe Selected", {-880, 480}},
+      {"Spray Paint Selected", {-880, 480}}, {"Ball Selected", {-880, 480}},
+      {"Air Balloon Selected", {-880, 480}}, {"Pressure Cooker Selected", {-880, 480}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    AppHarness app(c.scene, 1, "silent");
+    CueCounter cues(app.world());
+    auto open = [&] {
+      app.run("frames 2\ntap \"Settings Button\"\nframes 30");
+      ASSERT_TRUE(app.visible("Options Panel"));
+      cues.clips.clear();
+    };
+
+    open();
+    tapAt(app, {-340, -400});
+    app.run("wait 0.1");
+    EXPECT_TRUE(app.visible("Options Panel")) << "a tap on the panel keeps it";
+    EXPECT_TRUE(cues.clips.empty());
+
+    tapAt(app, c.beside);
+    app.run("wait 0.1");
+    EXPECT_FALSE(app.visible("Options Panel"));
+    EXPECT_EQ(cues.clips, std::vector<std::string>{panelCue});
+    EXPECT_EQ(app.world().activeSceneName(), c.scene);
+    EXPECT_EQ(cues.quits, 0);
+    if (c.scene == std::string("Main Menu")) {
+      EXPECT_FALSE(app.visible("About Panel")) << "the about button lies under the dim";
+    }
+
+    open();
+    app.run("key Escape\nwait 0.1");
+    EXPECT_FALSE(app.visible("Options Panel"));
+    EXPECT_EQ(cues.clips, std::vector<std::string>{panelCue});
+  }
+}
+
+TEST(ShellPanels, TheAboutPanelClosesByEscapeOrATapBesideItAndNeverUnderTheOptions) {
+  AppHarness app("Main Menu", 1, "silent");
+  CueCounter cues(app.world());
+  auto open = [&] {
+    app.run("frames 2\ntap \"About Button\"\nframes 30");
+    ASSERT_TRUE(app.visible("About Panel"));
+    cues.clips.clear();
+  };
+
+  open();
+  tapAt(app, {-540, -340});
+  app.run("wait 0.3");
+  EXPECT_TRUE(app.visible("About Panel")) << "a tap on the card keeps it";
+  EXPECT_TRUE(cues.clips.empty());
+  tapAt(app, {0, -430});  // the quit button's lower edge, below the card
+  app.run("wait 0.3");
+  EXPECT_FALSE(app.visible("About Panel"));
+  EXPECT_EQ(cues.clips, std::vector<std::string>{panelCue});
+  EXPECT_EQ(cues.quits, 0);
+
+  open();
+  app.run("key Escape\nwait 0.3");
+  EXPECT_FALSE(app.visible("About Panel"));
+  EXPECT_EQ(cues.clips, std::vector<std::string>{panelCue});
+
+  // The options button stands above the about panel's dim: it opens the options in place of
+  // the about panel, by a tap or by the keyboard, and the options' dim then covers the about
+  // button.
+  for (const char* opening : {"tap \"Settings Button\"", "key Shift+Tab\nkey Return"}) {
+    SCOPED_TRACE(opening);
+    open();
+    app.run(std::string(opening) + "\nframes 1");
+    EXPECT_TRUE(app.visible("Options Panel"));
+    EXPECT_FALSE(app.visible("About Panel"));
+    auto lines = app.run("tap \"About Button\"\nframes 30");
+    EXPECT_EQ(events(lines, "ignored").size(), 1u);
+    EXPECT_FALSE(app.visible("About Panel"));
+    app.run("key Escape\nwait 0.1");
+  }
 }
 
 TEST(ShellPanels, TheOptionsButtonCannotBeUsedOnTheLoadingScene) {

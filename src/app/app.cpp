@@ -117,7 +117,7 @@ int runApp(int argc, const char* const* argv) {
       return runTour(world, resources, "tour");
     }
     if (!startScene()) return 1;
-    return backend::runWindow(world, resources);
+    return backend::runWindow(world, resources, options.fullScreen);
   }
 
   catchInterrupts();

@@ -29,10 +29,10 @@ std::optional<Number> number(std::string_view text) {
 
 // Options that would each take the run its own way: given together, one would be dropped.
 constexpr std::pair<std::string_view, std::string_view> exclusive[] = {
-    {"--tour", "--scene"},     {"--tour", "--script"}, {"--tour", "--screenshot"},
-    {"--tour", "--monkey"},    {"--tour", "--soak"},   {"--monkey", "--script"},
-    {"--soak", "--script"},    {"--soak", "--monkey"}, {"--screenshot", "--monkey"},
-    {"--screenshot", "--soak"}};
+    {"--tour", "--scene"},      {"--tour", "--script"},        {"--tour", "--screenshot"},
+    {"--tour", "--monkey"},     {"--tour", "--soak"},          {"--monkey", "--script"},
+    {"--soak", "--script"},     {"--soak", "--monkey"},        {"--screenshot", "--monkey"},
+    {"--screenshot", "--soak"}, {"--headless", "--fullscreen"}};
 
 constexpr std::string_view valued[] = {"--scene",  "--script",   "--fps",        "--seed",
                                        "--ads",    "--ad-delay", "--screenshot", "--tour",
@@ -47,9 +47,10 @@ bool takesValue(std::string_view option) {
 }  // namespace
 
 std::string usage() {
-  return "usage: gaslaws [--scene NAME] [--headless] [--script FILE|-] [--fps N] [--seed N]\n"
-         "               [--ads fill|fail|silent] [--ad-delay SECONDS] [--screenshot FILE]\n"
-         "               [--tour FOLDER] [--monkey EVENTS] [--soak HOURS] [--help] [--version]";
+  return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--script FILE|-] [--fps N]\n"
+         "               [--seed N] [--ads fill|fail|silent] [--ad-delay SECONDS]\n"
+         "               [--screenshot FILE] [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]\n"
+         "               [--help] [--version]";
 }
 
 std::string help() {
@@ -57,6 +58,7 @@ std::string help() {
          "\n\n"
          "  --scene NAME            start in that scene instead of \"Main Menu\"\n"
          "  --headless              no window, no audio device, fixed frame time\n"
+         "  --fullscreen            open the window full screen (F11 leaves and enters it)\n"
          "  --script FILE           headless: run the driver commands in FILE (\"-\": standard\n"
          "                          input), then exit\n"
          "  --fps N                 frames per second of the fixed frame time (60)\n"
@@ -88,11 +90,11 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
       options.version = true;
       return options;
     }
-    if (option != "--headless" && !takesValue(option))
-      return wrong("unknown option " + engine::printable(option));
+    bool flag = option == "--headless" || option == "--fullscreen";
+    if (!flag && !takesValue(option)) return wrong("unknown option " + engine::printable(option));
     if (!given.insert(option).second) return wrong(std::string(option) + " is given twice");
-    if (option == "--headless") {
-      options.headless = true;
+    if (flag) {
+      (option == "--headless" ? options.headless : options.fullScreen) = true;
       continue;
     }
     if (i + 1 >= argc) return wrong(std::string(option) + " needs a value");

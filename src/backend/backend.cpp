@@ -38,8 +38,10 @@ bool displayAvailable() {
   return available;
 }
 
-int runWindow(engine::World& world, engine::ResourceStore& resources) {
-  auto opened = Window::open(world, resources, {});
+int runWindow(engine::World& world, engine::ResourceStore& resources, bool fullScreen) {
+  WindowOptions options;
+  options.fullScreen = fullScreen;
+  auto opened = Window::open(world, resources, options);
   if (auto* message = std::get_if<std::string>(&opened)) {
     std::cerr << "gaslaws: " << *message << "\n";
     return 1;

@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> fontFiles();
 // Returns the process's exit status. Main-thread work queued from other threads and what an
 // advertisement on show lets through are the world's own (World::beforeFrame, World::covered),
 // in the window as in the driver.
-int runWindow(engine::World& world, engine::ResourceStore& resources);
+int runWindow(engine::World& world, engine::ResourceStore& resources, bool fullScreen = false);
 
 // Draws the world as it is now into a 1920×1080 PNG, without a window; the world is not
 // changed. Returns a message on failure.

@@ -102,6 +102,7 @@ std::optional<std::string> Window::show(const WindowOptions& options) {
                              size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 480, 270);
+  if (options.fullScreen) fullScreen_.toggle(window_);
   // SDL takes a hardware renderer where there is one, unless SDL_RENDER_DRIVER names another.
   // OpenGL carried out on the processor costs far more than SDL's own software renderer, which
   // can put on screen only what changed; without a graphics device it is not even tried.
@@ -199,8 +200,8 @@ void Window::handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET: frameLost_ = true; return;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullScreen_.toggle(window_);
+        frameLost_ = true;
       }
       if (auto key = keyOf(event.key.keysym)) world_.keyboard().press(*key, event.key.repeat != 0);
       return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/full_screen.h"
 #include "backend/painter.h"
 #include "backend/preparer.h"
 #include "backend/sound_output.h"
@@ -21,11 +22,12 @@ struct WindowOptions {
   int width = 0;  // in screen points; 0 fits a 16:9 window to the display
   int height = 0;
   bool sound = true;
+  bool fullScreen = false;
 };
 
 // The app's window: a resizable window that shows the 1920×1080 canvas letterboxed at any size,
-// sharp on high-DPI screens; F11 toggles full screen. Mouse and touch become the world's input,
-// the world's audio is played, and each frame is drawn after it has run.
+// sharp on high-DPI screens; F11 toggles full screen (FullScreen). Mouse and touch become the
+// world's input, the world's audio is played, and each frame is drawn after it has run.
 class Window {
  public:
   static std::variant<std::unique_ptr<Window>, std::string> open(
@@ -69,6 +71,7 @@ class Window {
   engine::World& world_;
   const engine::ResourceStore& resources_;
   SDL_Window* window_ = nullptr;
+  FullScreen fullScreen_;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<Preparer> preparer_;  // holds on to the painter's pictures and fonts

@@ -303,7 +303,8 @@ void Drawing::drawParticles(const Object& object, const ParticlePart& particles,
     Color color = mix(particles.color, particles.endColor, life);
     PixelRect to{static_cast<int>(std::lround(centre.x - diameter / 2.0f)),
                  static_cast<int>(std::lround(centre.y - diameter / 2.0f)), diameter, diameter};
-    if (DrawPicture* drawn = picture(to, color, context)) drawn->svg = dot;
+    if (DrawPicture* drawn = picture(to, color, context))
+      drawn->svg = particles.outlined ? rimmedDot : dot;
   }
 }
 

@@ -18,7 +18,8 @@ bool usable(const Object& object) {
 }
 
 bool focusable(const World& world, Object& object) {
-  return usable(object) && !rectOf(object).empty() && !world.reachable(object);
+  return object.keyboardStop && usable(object) && !rectOf(object).empty() &&
+         !world.reachable(object);
 }
 
 std::vector<Object*> focusOrder(const World& world) {

@@ -71,6 +71,8 @@ class Object final : public platform::SceneObject {
   // taps: the lowest rank above 0 first; 0 never.
   int focusRank = 0;
   int escapeRank = 0;
+  // False for a control that only a pointer uses: the keyboard passes it by.
+  bool keyboardStop = true;
 
   TextPart* textPart() const { return text_.get(); }
   ButtonPart* buttonPart() const { return button_.get(); }

@@ -43,6 +43,7 @@ class ParticlePart : public PartOf<platform::ParticleEmitter> {
   bool contained = true;
   bool fitToObject = false;  // the area is the object's size, as it changes
   float size = 12;
+  bool outlined = false;  // each dot rimmed in black, to stand out on a many-coloured picture
   Color color{255, 255, 255, 255};
   Color endColor{255, 255, 255, 0};
 

@@ -103,7 +103,7 @@ void Pointer::release(platform::Vector2 point) {
     drag(*held, point);
     return;
   }
-  if (controlAt(point) == held) world_.tap(*held);
+  if (controlAt(point) == held) world_.tap(*held, point);
 }
 
 void Pointer::cancel() { held_ = nullptr; }

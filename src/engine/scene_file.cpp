@@ -576,6 +576,7 @@ struct Builder {
     object.size = v.vector2("size");
     object.focusRank = v.get<int>("focus");
     object.escapeRank = v.get<int>("escape");
+    object.keyboardStop = v.get<bool>("keyboard");
     parts(object, o);
     byPath[path] = &object;
     sources[path] = &o;
@@ -740,6 +741,7 @@ struct Builder {
     p.gravity = v.vector2("gravity");
     p.contained = v.get<bool>("contained");
     p.fitToObject = v.get<bool>("fit");
+    p.outlined = v.get<bool>("outline");
     if (p.fitToObject) p.area = p.owner().size;
     p.size = v.get<float>("size");
     p.color = v.colour("color");

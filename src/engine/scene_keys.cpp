@@ -82,6 +82,9 @@ std::vector<SceneForm> table() {
         count("escape", 0,
               "on a control: Escape taps it, the lowest reachable rank above 0 first (a panel's "
               "close before the scene's back); 0 never"),
+        key("keyboard", KeyType::Flag, true,
+            "on a control: whether the keyboard's focus can land on it (false: a panel's dim, "
+            "which a tap outside the panel closes by and Escape closes anyway)"),
         part("text", "a text part"), part("image", "an image part"),
         part("button", "a button part"), part("slider", "a slider part"),
         part("toggle", "a toggle part"), part("animator", "an animator part"),
@@ -167,7 +170,9 @@ std::vector<SceneForm> table() {
         key("color", KeyType::Colour, "#FFFFFF", "a particle's colour at birth"),
         noted("endColor", KeyType::Colour, "color, transparent",
               "a particle's colour at the end of its life"),
-        key("fit", KeyType::Flag, false, "whether the area is the object's size, as it changes")}},
+        key("fit", KeyType::Flag, false, "whether the area is the object's size, as it changes"),
+        key("outline", KeyType::Flag, false,
+            "whether each particle has a black rim, to stand out on a many-coloured picture")}},
       {"audio",
        "A channel that plays one sound at a time.",
        {noted("clip", KeyType::Sound, "none", "the sound's resource path"),

@@ -28,5 +28,11 @@ std::string focusRing(int width, int height, float radius, float thickness);
 inline constexpr std::string_view dot =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
     "<circle cx=\"50\" cy=\"50\" r=\"49\" fill=\"#FFFFFF\"/></svg>";
+// The same disc inside a black rim, which the tint leaves black: black has a contrast of at
+// least 4.5 to 1 with every colour whose relative luminance is 0.175 or more.
+inline constexpr std::string_view rimmedDot =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+    "<circle cx=\"50\" cy=\"50\" r=\"49\" fill=\"#000000\"/>"
+    "<circle cx=\"50\" cy=\"50\" r=\"31\" fill=\"#FFFFFF\"/></svg>";
 
 }  // namespace engine

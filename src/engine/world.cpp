@@ -390,7 +390,8 @@ void World::advanceParts(float seconds) {
   });
 }
 
-std::optional<std::string> World::reachable(const Object& object) const {
+std::optional<std::string> World::reachable(const Object& object,
+                                            std::optional<platform::Vector2> at) const {
   bool onOverlay = false;
   for (const Object* o = &object; o; o = o->parent()) onOverlay = onOverlay || o == overlay_.get();
   if (!onOverlay && covered && covered()) return "covered by an advertisement";
@@ -399,15 +400,15 @@ std::optional<std::string> World::reachable(const Object& object) const {
   // A person taps what is on top: another control or a blocking picture over this one wins.
   Rect rect = rectOf(object);
   if (rect.empty()) return std::nullopt;
-  Object* top = inputAt(*this, rect.centre());
+  Object* top = inputAt(*this, at.value_or(rect.centre()));
   for (Object* o = top; o; o = o->parent())
     if (o == &object) return std::nullopt;
   if (top) return "covered by " + top->name();
   return std::nullopt;
 }
 
-std::optional<std::string> World::tap(Object& object) {
-  if (auto reason = reachable(object)) return reason;
+std::optional<std::string> World::tap(Object& object, std::optional<platform::Vector2> at) {
+  if (auto reason = reachable(object, at)) return reason;
   InputStep step(inFrame_);
   if (ButtonPart* button = object.buttonPart()) {
     if (!button->interactable()) return "not interactable";

@@ -68,13 +68,17 @@ class World final : public platform::World, private AudioSink {
   std::optional<std::string> replaceScene(std::string_view name);
   void frame(float seconds);
 
-  // Input of step 1. Each returns why it was ignored, or nothing when it took effect.
-  std::optional<std::string> tap(Object& object);
+  // Input of step 1. Each returns why it was ignored, or nothing when it took effect. A tap
+  // `at` a point is a pointer's, which reaches the object where it is uncovered there: a dim
+  // beside its panel.
+  std::optional<std::string> tap(Object& object, std::optional<platform::Vector2> at = {});
   std::optional<std::string> slide(Object& object, float value);
   // The end of a press on a button that a key held down: its release bindings run.
   std::optional<std::string> release(Object& object);
-  // Why a person could not reach the object now (not shown, covered), or nothing.
-  std::optional<std::string> reachable(const Object& object) const;
+  // Why a person could not reach the object now (not shown, covered at its centre or at the
+  // point given), or nothing.
+  std::optional<std::string> reachable(const Object& object,
+                                       std::optional<platform::Vector2> at = {}) const;
   Keyboard& keyboard() { return *keyboard_; }
   const Keyboard& keyboard() const { return *keyboard_; }
   // Whether something drawn over the scene (an advertisement) takes all input now; only the

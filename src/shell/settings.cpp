@@ -21,6 +21,7 @@ void Settings::describe(platform::ComponentBuilder<Settings>& type) {
 }
 
 void Settings::Open_Settings() {
+  for (platform::SceneObject* popUp : world().findWithTag("Pop-up")) popUp->setActive(false);
   containerFull->setActive(false);
   containerHalf->setActive(false);
   const std::string& scene = world().activeSceneName();

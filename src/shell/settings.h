@@ -8,7 +8,8 @@
 class Settings : public platform::Component {
  public:
   // "Select Scientist" shows the half panel, "Main Menu" the background alone, every other
-  // scene the full panel.
+  // scene the full panel. Another pop-up of the scene (an active object tagged "Pop-up", such as
+  // the about panel) goes first, so that two panels never stand over each other.
   void Open_Settings();
   void frameTick() override;
 
