@@ -65,6 +65,16 @@ std::vector<std::string> describe(const std::vector<engine::DrawCommand>& comman
       return std::string(c.glyph ? "glyph " : "text ") + std::to_string(c.pixels) + " '" + c.text +
              "' " + number(c.x) + "," + number(c.y) + " " + hex(c.color);
     }
+    std::string operator()(const engine::DrawLine& c) const {
+      std::string points;
+      for (const engine::PixelPoint& p : c.points) points += " " + number(p.x) + "," + number(p.y);
+      return "line" + points + " " + number(c.thickness) + " " + hex(c.color) +
+             (c.dash > 0 ? " dashed" : "");
+    }
+    std::string operator()(const engine::DrawDisc& c) const {
+      return "disc " + number(c.centre.x) + "," + number(c.centre.y) + " " + number(c.radius) +
+             " " + hex(c.color);
+    }
   };
   std::vector<std::string> lines;
   for (const engine::DrawCommand& command : commands)

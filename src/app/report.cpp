@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/output.h"
+#include "engine/layout.h"
 #include "lessons/lab_notebook.h"
 #include "lessons/lesson_table.h"
 #include "platform/format.h"
@@ -102,6 +103,44 @@ ordered_json fieldValue(const platform::FieldValue& value) {
       value);
 }
 
+ordered_json axisState(const platform::GraphAxis& axis, const engine::Ticks& ticks) {
+  return {{"title", axis.title}, {"from", ticks.from}, {"to", ticks.to}, {"step", ticks.step}};
+}
+
+const char* strokeName(platform::GraphStroke stroke) {
+  switch (stroke) {
+    case platform::GraphStroke::Solid: return "solid";
+    case platform::GraphStroke::Dashed: return "dashed";
+    case platform::GraphStroke::Points: return "points";
+  }
+  return "";
+}
+
+// Geometry as a 1920×1080 drawable shows it: canvas pixels from the top-left corner, y down.
+ordered_json graphState(const engine::Object& o, const engine::GraphPart& graph) {
+  engine::Rect rect = engine::rectOf(o);
+  engine::PixelBox box{rect.left + engine::canvasWidth / 2, engine::canvasHeight / 2 - rect.top,
+                       rect.right - rect.left, rect.top - rect.bottom};
+  engine::GraphFrame frame(graph, box, std::abs(engine::placementOf(o).scale.y));
+  const engine::PixelBox& plot = frame.plot();
+  ordered_json series = ordered_json::array();
+  for (const platform::GraphSeries& each : graph.shown) {
+    ordered_json points = ordered_json::array();
+    for (const platform::GraphPoint& point : each.points) {
+      auto at = frame.map(point);
+      points.push_back(at ? ordered_json{at->x, at->y} : ordered_json(nullptr));
+    }
+    series.push_back({{"legend", each.legend},
+                      {"stroke", strokeName(each.stroke)},
+                      {"colour", each.colour},
+                      {"points", points}});
+  }
+  return {{"x", axisState(graph.x, graph.xTicks())},
+          {"y", axisState(graph.y, graph.yTicks())},
+          {"plot", {number(plot.x), number(plot.y), number(plot.w), number(plot.h)}},
+          {"series", series}};
+}
+
 bool keptAcrossLoads(const engine::Object& object) {
   for (const engine::Object* o = &object; o; o = o->parent())
     if (o->persistent()) return true;
@@ -149,6 +188,7 @@ ordered_json objectState(const engine::Object& o) {
     s["audio"] = {{"clip", a->current ? ordered_json(a->current->path) : ordered_json(nullptr)},
                   {"playing", a->playing},
                   {"volume", number(a->level)}};
+  if (auto* g = o.graphPart()) s["graph"] = graphState(o, *g);
   if (!o.components().empty()) {
     ordered_json components = ordered_json::object();
     for (const engine::ComponentSlot& slot : o.components()) {

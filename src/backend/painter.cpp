@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "backend/strokes.h"
 #include "backend/surface_blend.h"
 
 namespace backend {
@@ -244,6 +245,44 @@ void Painter::execute(const engine::DrawPicture& picture) {
     SDL_RenderCopyEx(renderer_, drawn->texture, nullptr, &to, -picture.rotation, nullptr,
                      static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void Painter::execute(const engine::DrawLine& line) {
+  paintShape(line, line.color, [&line](Coverage& coverage) { coverage.line(line); });
+}
+
+void Painter::execute(const engine::DrawDisc& disc) {
+  paintShape(disc, disc.color,
+             [&disc](Coverage& coverage) { coverage.disc(disc.centre, disc.radius); });
+}
+
+template <class Shape>
+void Painter::paintShape(const engine::DrawCommand& command, engine::Color colour, Shape shape) {
+  if (colour.a == 0) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_Rect area = rectOf(engine::extentOf(command)), target{0, 0, width, height};
+  if (!SDL_IntersectRect(&area, &target, &area)) return;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  }
+  Coverage coverage(area);
+  shape(coverage);
+  if (surface_) {
+    // What the renderer has queued goes on the surface first.
+    SDL_RenderFlush(renderer_);
+    if (blendCoverage(*surface_, coverage, colour)) return;
+  }
+  SDL_Surface* picture = coverageSurface(coverage, colour);
+  if (!picture) return;
+  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture)) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, texture, nullptr, &area);
+    SDL_DestroyTexture(texture);
+  }
+  SDL_FreeSurface(picture);
 }
 
 }  // namespace backend

@@ -58,6 +58,12 @@ class Painter {
   void execute(const engine::DrawClip& clip);
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text) { text_.draw(text); }
+  void execute(const engine::DrawLine& line);
+  void execute(const engine::DrawDisc& disc);
+  // Lays a colour over the target where a shape covers it; `shape` adds the shape to a coverage
+  // of the target's pixels that it may touch.
+  template <class Shape>
+  void paintShape(const engine::DrawCommand& command, engine::Color colour, Shape shape);
   const Raster* raster(const engine::DrawPicture& picture);
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,

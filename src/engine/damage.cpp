@@ -22,6 +22,17 @@ PixelRect grown(const PixelRect& rect, int by) {
   return {rect.x - by, rect.y - by, rect.w + 2 * by, rect.h + 2 * by};
 }
 
+// Whole pixels around a box of fractional ones, grown by `by`, within a range that ints hold.
+PixelRect box(float left, float top, float right, float bottom, float by) {
+  constexpr float far = 1e8f;
+  auto held = [far](float value) { return std::clamp(value, -far, far); };
+  if (std::isnan(left + top + right + bottom + by)) return {};
+  int x = static_cast<int>(std::floor(held(left - by))),
+      y = static_cast<int>(std::floor(held(top - by)));
+  return {x, y, static_cast<int>(std::ceil(held(right + by))) - x + 1,
+          static_cast<int>(std::ceil(held(bottom + by))) - y + 1};
+}
+
 class Hasher {
  public:
   template <class T>
@@ -55,6 +66,21 @@ class Hasher {
     add(text.y);
     add(text.pixels);
     add(text.color);
+  }
+  void add(const DrawLine& line) {
+    for (const PixelPoint& point : line.points) {
+      add(point.x);
+      add(point.y);
+    }
+    add(line.thickness);
+    add(line.color);
+    add(line.dash);
+  }
+  void add(const DrawDisc& disc) {
+    add(disc.centre.x);
+    add(disc.centre.y);
+    add(disc.radius);
+    add(disc.color);
   }
   std::size_t value() const { return hash_; }
 
@@ -287,6 +313,23 @@ PixelRect extentOf(const DrawCommand& command) {
     int top = static_cast<int>(std::floor(text->y - pad));
     return {left, top, static_cast<int>(std::ceil(text->width + 2 * pad)) + 1,
             static_cast<int>(std::ceil(text->height + 2 * pad)) + 1};
+  }
+  if (const DrawLine* line = std::get_if<DrawLine>(&command)) {
+    if (line->points.empty()) return {};
+    float left = line->points.front().x, right = left;
+    float top = line->points.front().y, bottom = top;
+    for (const PixelPoint& point : line->points) {
+      left = std::min(left, point.x);
+      right = std::max(right, point.x);
+      top = std::min(top, point.y);
+      bottom = std::max(bottom, point.y);
+    }
+    // Half the thickness each way, and the soft edge beyond it.
+    return box(left, top, right, bottom, line->thickness / 2 + 1);
+  }
+  if (const DrawDisc* disc = std::get_if<DrawDisc>(&command)) {
+    const PixelPoint& c = disc->centre;
+    return box(c.x, c.y, c.x, c.y, disc->radius + 1);
   }
   return {};
 }

@@ -9,7 +9,8 @@
 namespace engine {
 
 // The pixels a command may touch: its rect, the box around it where it turns, the letter box of
-// a text with room for the overhang of its letters. Empty (w or h 0) for a clip.
+// a text with room for the overhang of its letters, the box around a line's points or a disc
+// grown by its soft edge. Empty (w or h 0) for a clip.
 PixelRect extentOf(const DrawCommand& command);
 
 // Where `a` and `b` overlap, if they do.
@@ -27,7 +28,8 @@ struct Damage {
 };
 
 // The pixels a command surely makes opaque, hiding whatever the commands before it drew there:
-// an opaque fill's rect; for a picture, what the backend that drew it knows (empty for none).
+// an opaque fill's rect; for a picture, what the backend that drew it knows (empty for none);
+// nothing for a text, a line or a disc, whose edges are soft.
 using PictureCover = std::function<PixelRect(const DrawPicture&)>;
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover);
 

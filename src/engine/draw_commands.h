@@ -69,7 +69,32 @@ struct DrawText {
   friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
-using DrawCommand = std::variant<DrawFill, DrawClip, DrawPicture, DrawText>;
+// A point in pixels, not snapped to whole ones.
+struct PixelPoint {
+  float x = 0, y = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// A line through points, `thickness` pixels wide, with round ends and joins and soft edges.
+// With a dash above 0 it is drawn in dashes of that length and gaps of `gap`, measured along
+// the line from its first point, so that they keep their length round its bends.
+struct DrawLine {
+  std::vector<PixelPoint> points;
+  float thickness = 1;
+  Color color;
+  float dash = 0, gap = 0;
+  friend bool operator==(const DrawLine&, const DrawLine&) = default;
+};
+
+// A filled round dot with a soft edge.
+struct DrawDisc {
+  PixelPoint centre;
+  float radius = 0;
+  Color color;
+  friend bool operator==(const DrawDisc&, const DrawDisc&) = default;
+};
+
+using DrawCommand = std::variant<DrawFill, DrawClip, DrawPicture, DrawText, DrawLine, DrawDisc>;
 
 // The commands of one frame in order. Each frame writes over the last one's commands in place,
 // so that their strings keep their buffers: a frame like the last one copies its paths and texts
@@ -103,6 +128,13 @@ class CommandList {
     command.path = std::move(path);
     command.svg = std::move(svg);
   }
+  static void reset(DrawLine& command) {
+    std::vector<PixelPoint> points = std::move(command.points);
+    points.clear();
+    command = {};
+    command.points = std::move(points);
+  }
+  static void reset(DrawDisc& command) { command = {}; }
   static void reset(DrawText& command) {
     std::string text = std::move(command.text);
     text.clear();

@@ -134,6 +134,9 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     drawTrack(*slider, box, context);
   if (const ParticlePart* particles = object.particlePart())
     drawParticles(object, *particles, context);
+  if (const GraphPart* graph = object.graphPart())
+    drawGraph(*graph, box, viewport_.scale * std::abs(context.scale.y), context.alpha, metrics_,
+              commands_);
   if (const TextPart* text = object.textPart()) {
     Color color = text->color;
     if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};

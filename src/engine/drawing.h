@@ -26,6 +26,7 @@ namespace engine {
 // - a slider: its image and children (the handle and the fill place themselves); a slider with
 //   neither image nor handle is drawn as a plain track with a knob;
 // - particles: a round dot each, its colour moving to the end colour over its life;
+// - a graph: its axes, grid, series and legend across the object's rect (see drawGraph);
 // - a text: set in the object's rect (see Typesetter);
 // - the keyboard's focus ring, last: a rounded outline around the focused control, a circle
 //   around a square one.
@@ -33,7 +34,7 @@ namespace engine {
 // One per backend canvas: it keeps text layouts between frames.
 class Drawing {
  public:
-  explicit Drawing(FontMetrics& metrics) : typesetter_(metrics) {}
+  explicit Drawing(FontMetrics& metrics) : metrics_(metrics), typesetter_(metrics) {}
 
   // `pressed` is the control that the pointer holds down, or null. The commands stay valid
   // until the next call.
@@ -67,6 +68,7 @@ class Drawing {
   DrawPicture* picture(PixelRect to, Color tint, const Context& context);
   void clip(std::optional<PixelRect> to);
 
+  FontMetrics& metrics_;
   Typesetter typesetter_;
   Viewport viewport_;
   PixelRect canvas_;

@@ -96,4 +96,6 @@ AudioPart& Object::addAudio() {
   return *(audio_ = std::make_unique<AudioPart>(*this, world_.audioSink()));
 }
 
+GraphPart& Object::addGraph() { return *(graph_ = std::make_unique<GraphPart>(*this)); }
+
 }  // namespace engine

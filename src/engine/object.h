@@ -7,6 +7,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/graph.h"
 #include "engine/particles.h"
 #include "engine/parts.h"
 #include "platform/component.h"
@@ -48,7 +49,7 @@ class Object final : public platform::SceneObject {
   platform::Animator* animator() const override { return animator_.get(); }
   platform::ParticleEmitter* particles() const override { return particles_.get(); }
   platform::AudioChannel* audio() const override { return audio_.get(); }
-  platform::Graph* graph() const override { return nullptr; }  // no graph part in scene files yet
+  platform::Graph* graph() const override { return graph_.get(); }
   std::vector<platform::Component*> allComponents() const override;
 
   std::uint64_t id() const { return id_; }
@@ -80,6 +81,7 @@ class Object final : public platform::SceneObject {
   AnimatorPart* animatorPart() const { return animator_.get(); }
   ParticlePart* particlePart() const { return particles_.get(); }
   AudioPart* audioPart() const { return audio_.get(); }
+  GraphPart* graphPart() const { return graph_.get(); }
 
   TextPart& addText();
   ButtonPart& addButton();
@@ -89,6 +91,7 @@ class Object final : public platform::SceneObject {
   AnimatorPart& addAnimator();
   ParticlePart& addParticles(std::uint32_t seed);
   AudioPart& addAudio();
+  GraphPart& addGraph();
 
   std::vector<ComponentSlot>& components() { return components_; }
   const std::vector<ComponentSlot>& components() const { return components_; }
@@ -117,6 +120,7 @@ class Object final : public platform::SceneObject {
   std::unique_ptr<AnimatorPart> animator_;
   std::unique_ptr<ParticlePart> particles_;
   std::unique_ptr<AudioPart> audio_;
+  std::unique_ptr<GraphPart> graph_;
   std::vector<ComponentSlot> components_;
 };
 

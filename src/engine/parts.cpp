@@ -20,6 +20,7 @@ template class PartOf<platform::Image>;
 template class PartOf<platform::Animator>;
 template class PartOf<platform::ParticleEmitter>;
 template class PartOf<platform::AudioChannel>;
+template class PartOf<platform::Graph>;
 
 void TextPart::setText(std::string text) {
   if (text == value) return;

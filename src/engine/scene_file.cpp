@@ -89,6 +89,9 @@ bool fits(const json& v, const SceneKey& key) {
         if (!n.is_number()) fine = false;
       return fine;
     }
+    case KeyType::Colours:
+      return v.is_array() && v.size() >= key.least && v.size() <= key.most &&
+             std::all_of(v.begin(), v.end(), isColor);
     case KeyType::List: return v.is_array();
     case KeyType::Table: return v.is_object();
     case KeyType::Picture: return v.is_null() || v.is_string();
@@ -239,6 +242,7 @@ class Checker {
     if (o.contains("animator")) formAnimator(o["animator"], path);
     if (o.contains("particles")) formParticles(o["particles"], path);
     if (o.contains("audio")) part(o, "audio", path);
+    if (o.contains("graph")) formGraph(o["graph"], path);
     if (o.contains("components")) {
       std::set<std::string> seen;
       for (const json& c : o["components"]) {
@@ -355,6 +359,40 @@ class Checker {
     form(p, sceneForm("particles"), path, "particles", "particles");
     if (p.value("max", 300.0) > 5000 || p.value("burst", 0.0) > 5000)
       refuse(path, "particles: at most 5000 particles");
+  }
+
+  void formGraph(const json& g, const std::string& path) {
+    form(g, sceneForm("graph"), path, "graph", "graph");
+    auto within = [&](const char* key, double least, bool above, double most) {
+      if (!g.contains(key)) return;
+      double value = g[key].get<double>();
+      bool low = above ? !(value > least) : !(value >= least);
+      if (low || value > most)
+        refuse(path, std::string("graph \"") + key + "\" must be " + (above ? "above " : "") +
+                         platform::formatShortest(static_cast<float>(least)) +
+                         (above ? " and at most " : " to ") +
+                         platform::formatShortest(static_cast<float>(most)) + ": " + quote(g[key]));
+    };
+    within("thickness", 0, true, 100);
+    within("pointRadius", 0, false, 100);
+    within("fontSize", 0, true, 200);
+    for (const char* axis : {"x", "y"})
+      if (g.contains(axis))
+        form(g[axis], sceneForm("graph axis"), path, std::string("graph \"") + axis + "\"",
+             std::string("graph \"") + axis + "\"");
+    std::size_t palette = g.contains("palette") ? g["palette"].size()
+                                                : sceneForm("graph").key("palette").fallback.size();
+    for (const json& s : items(g, "series")) {
+      form(s, sceneForm("graph series"), path, "graph series", "graph series");
+      if (s.contains("colour") && s["colour"].get<double>() >= static_cast<double>(palette))
+        refuse(path, "graph series \"colour\" " + quote(s["colour"]) + " is past the palette's " +
+                         std::to_string(palette) + " colours");
+      const json& points = items(s, "points");
+      if (points.size() > 10000) refuse(path, "graph series: at most 10000 points");
+      for (const json& p : points)
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+          refuse(path, "graph series \"points\" must be [x, y] pairs of numbers: " + quote(p));
+    }
   }
 
   const json& object(const std::string& reference, const std::string& path,
@@ -563,6 +601,43 @@ struct Builder {
       particles(object.addParticles(static_cast<std::uint32_t>(world.randomRange(0, 1 << 30))),
                 Values(o["particles"], "particles"));
     if (o.contains("audio")) audio(object.addAudio(), Values(o["audio"], "audio"));
+    if (o.contains("graph")) graph(object.addGraph(), o["graph"]);
+  }
+
+  void graph(GraphPart& part, const json& g) {
+    Values v(g, "graph");
+    GraphLook& look = part.look;
+    look.palette.clear();
+    for (const json& colour : v["palette"])
+      look.palette.push_back(parseColor(colour.get<std::string>()));
+    look.background = v.colour("background");
+    look.axis = v.colour("axisColor");
+    look.grid = v.colour("gridColor");
+    look.text = v.colour("textColor");
+    look.thickness = v.get<float>("thickness");
+    look.pointRadius = v.get<float>("pointRadius");
+    look.fontSize = v.get<float>("fontSize");
+    auto axis = [&](const char* key) {
+      Values a(member(g, key), "graph axis");
+      return platform::GraphAxis{a.get<std::string>("title"), a.get<double>("from"),
+                                 a.get<double>("to")};
+    };
+    part.setAxes(axis("x"), axis("y"));
+    std::vector<platform::GraphSeries> series;
+    for (const json& s : items(g, "series")) {
+      Values sv(s, "graph series");
+      platform::GraphSeries each;
+      each.legend = sv.get<std::string>("legend");
+      std::string stroke = sv.get<std::string>("stroke");
+      each.stroke = stroke == "dashed"   ? platform::GraphStroke::Dashed
+                    : stroke == "points" ? platform::GraphStroke::Points
+                                         : platform::GraphStroke::Solid;
+      each.colour = sv.get<int>("colour");
+      for (const json& p : sv["points"])
+        each.points.push_back({p[0].get<double>(), p[1].get<double>()});
+      series.push_back(std::move(each));
+    }
+    part.setSeries(std::move(series));
   }
 
   void text(TextPart& t, const Values& v) {

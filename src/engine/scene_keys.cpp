@@ -42,6 +42,13 @@ SceneKey numbers(std::string name, std::size_t least, std::size_t most, json fal
           most};
 }
 
+SceneKey colours(std::string name, std::size_t least, std::size_t most, json fallback,
+                 std::string meaning) {
+  SceneKey list = numbers(std::move(name), least, most, std::move(fallback), std::move(meaning));
+  list.type = KeyType::Colours;
+  return list;
+}
+
 // A number key that the builder keeps as a count.
 SceneKey count(std::string name, json fallback, std::string meaning) {
   SceneKey counted = key(std::move(name), KeyType::Number, std::move(fallback), std::move(meaning));
@@ -79,6 +86,7 @@ std::vector<SceneForm> table() {
         part("button", "a button part"), part("slider", "a slider part"),
         part("toggle", "a toggle part"), part("animator", "an animator part"),
         part("particles", "a particle emitter part"), part("audio", "an audio channel part"),
+        part("graph", "a graph part"),
         key("components", KeyType::List, json::array(), "the object's components"),
         key("children", KeyType::List, json::array(), "the child objects, in scene order")}},
       {"text",
@@ -166,6 +174,26 @@ std::vector<SceneForm> table() {
         key("loop", KeyType::Flag, false, "whether the sound repeats"),
         key("volume", KeyType::Number, 1, "the volume, 0 to 1"),
         key("playOnAwake", KeyType::Flag, false, "whether it plays when the scene starts")}},
+      {"graph",
+       "A chart across the object's rectangle, drawn from its data: two axes widened to round "
+       "ticks (steps of 1, 2 or 5 times a power of ten) with a grid, the series as lines, dashed "
+       "lines or points in the data's units, clipped to the plot, and a legend of the named "
+       "series in the plot's emptiest corner. Components set the axes and series; the file may "
+       "give a first set. Sizes are in pixels of the canvas.",
+       {colours("palette", 1, 16, {"#1E2633", "#E4572E", "#4EA5D9", "#F29E4C"},
+                "the series' colours, by a series' \"colour\" index"),
+        key("background", KeyType::Colour, "#FFFFFF",
+            "behind the plot and the legend; a transparent one for none"),
+        key("axisColor", KeyType::Colour, "#1E2633", "the axes, ticks and the ring of points"),
+        key("gridColor", KeyType::Colour, "#D5D0C4", "the grid and the legend's frame"),
+        key("textColor", KeyType::Colour, "#1E2633", "tick labels, titles and legend"),
+        key("thickness", KeyType::Number, 4, "the series' lines, above 0 and at most 100"),
+        key("pointRadius", KeyType::Number, 9, "the series' points, 0 to 100"),
+        key("fontSize", KeyType::Number, 22,
+            "tick labels, titles and legend, above 0 and at most 200"),
+        noted("x", KeyType::Table, "from 0 to 1, no title", "the horizontal graph axis"),
+        noted("y", KeyType::Table, "from 0 to 1, no title", "the vertical graph axis"),
+        key("series", KeyType::List, json::array(), "the graph series, drawn in order")}},
       {"binding",
        "An entry of onClick, onRelease or onValueChanged: a call of a component's operation.",
        {noted("target", KeyType::Text, required, "the path of the object with the component"),
@@ -209,6 +237,19 @@ std::vector<SceneForm> table() {
         key("scale", KeyType::Number, 1, "times the object's scale"),
         key("rotation", KeyType::Number, 0, "degrees"),
         key("alpha", KeyType::Number, 1, "opacity, 0 to 1")}},
+      {"graph axis",
+       "A graph's \"x\" or \"y\": the range to show, which the ticks widen to round values.",
+       {key("title", KeyType::Text, "", "the axis title with its unit, as \"V (ml)\""),
+        key("from", KeyType::Number, 0, "one end of the range"),
+        key("to", KeyType::Number, 1, "the other end")}},
+      {"graph series",
+       "An entry of a graph's \"series\".",
+       {key("legend", KeyType::Text, "", "its name in the legend; \"\" leaves it out"),
+        choice("stroke", {"solid", "dashed", "points"}, "solid",
+               "a line through the points, a dashed one, or the points alone"),
+        count("colour", 0, "the index of its colour in the palette"),
+        key("points", KeyType::List, json::array(),
+            "[x, y] pairs in the axes' units, at most 10000")}},
       {"animator transition",
        "An entry of an animator's \"transitions\".",
        {noted("from", KeyType::Text, required, "the state it leaves, or \"*\" for any"),
@@ -261,6 +302,9 @@ std::string describeType(const SceneKey& key) {
       if (key.least == 0) return "a list of numbers";
       return "a list of " + std::to_string(key.least) +
              (key.least == key.most ? "" : " to " + std::to_string(key.most)) + " numbers";
+    case KeyType::Colours:
+      return "a list of " + std::to_string(key.least) + " to " + std::to_string(key.most) +
+             " colours";
     case KeyType::List: return "a list";
     case KeyType::Table: return "an object";
     case KeyType::Picture: return "a picture path or null";

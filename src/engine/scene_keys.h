@@ -18,6 +18,7 @@ enum class KeyType {
   Choice,    // one of SceneKey::choices
   Colour,    // "#RRGGBB" or "#RRGGBBAA"
   Numbers,   // a list of SceneKey::least to SceneKey::most numbers
+  Colours,   // a list of SceneKey::least to SceneKey::most colours
   List,      // a list of the form the meaning names
   Table,     // an object of names to values
   Picture,   // a resource path of a picture, or null
@@ -42,7 +43,7 @@ struct SceneKey {
   std::string defaultNote;
   std::string meaning;
   std::vector<std::string> choices;  // KeyType::Choice
-  std::size_t least = 0, most = 0;   // KeyType::Numbers
+  std::size_t least = 0, most = 0;   // KeyType::Numbers and KeyType::Colours
   NumberKind number = NumberKind::Real;
 };
 
@@ -56,7 +57,7 @@ struct SceneForm {
   const SceneKey& key(std::string_view keyName) const;  // one the table lists; throws otherwise
 };
 
-// Every form, in the order the guide gives them: "scene", "object", the eight parts, then the
+// Every form, in the order the guide gives them: "scene", "object", the nine parts, then the
 // nested forms.
 const std::vector<SceneForm>& sceneForms();
 const SceneForm& sceneForm(std::string_view name);  // one the table lists; throws otherwise

@@ -14,6 +14,7 @@ std::string_view partName(PartKind kind) {
     case PartKind::Animator: return "animator";
     case PartKind::ParticleEmitter: return "particles";
     case PartKind::AudioChannel: return "audio";
+    case PartKind::Graph: return "graph";
   }
   return "part";
 }
@@ -28,6 +29,7 @@ const Part* partOf(const SceneObject& object, PartKind kind) {
     case PartKind::Animator: return object.animator();
     case PartKind::ParticleEmitter: return object.particles();
     case PartKind::AudioChannel: return object.audio();
+    case PartKind::Graph: return object.graph();
   }
   return nullptr;
 }

@@ -27,7 +27,8 @@ enum class PartKind {
   Image,
   Animator,
   ParticleEmitter,
-  AudioChannel
+  AudioChannel,
+  Graph
 };
 std::string_view partName(PartKind kind);
 const Part* partOf(const SceneObject& object, PartKind kind);
@@ -116,6 +117,7 @@ constexpr std::optional<PartKind> partKindOf() {
   if constexpr (std::is_same_v<M, Animator*>) return PartKind::Animator;
   if constexpr (std::is_same_v<M, ParticleEmitter*>) return PartKind::ParticleEmitter;
   if constexpr (std::is_same_v<M, AudioChannel*>) return PartKind::AudioChannel;
+  if constexpr (std::is_same_v<M, Graph*>) return PartKind::Graph;
   return std::nullopt;
 }
 
@@ -130,6 +132,7 @@ M partOfType(SceneObject& object) {
   if constexpr (std::is_same_v<M, Animator*>) return object.animator();
   if constexpr (std::is_same_v<M, ParticleEmitter*>) return object.particles();
   if constexpr (std::is_same_v<M, AudioChannel*>) return object.audio();
+  if constexpr (std::is_same_v<M, Graph*>) return object.graph();
 }
 
 template <class M>

@@ -18,6 +18,10 @@ void gaslaws_picture(int id, float border, float unit, int disabled, int x, int 
 // `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen.
 void gaslaws_text(int font, int pixels, const char* text, float x, float y, int glyph, int r, int g,
                   int b, int a);
+// `points`: x and y of each of `count` points, in pixels.
+void gaslaws_line(const float* points, int count, float thickness, int r, int g, int b, int a,
+                  float dash, float gap);
+void gaslaws_disc(float x, float y, float radius, int r, int g, int b, int a);
 float gaslaws_text_width(int font, int pixels, const char* text);
 float gaslaws_font_height(int font, int pixels);
 void gaslaws_clip_source(int id, const char* file);

@@ -22,6 +22,9 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // to new ones, and the page keeps no more of them than this.
 constexpr std::size_t keptDrawings = 256;
 
+// A line's points go to the page as one run of floats.
+static_assert(sizeof(engine::PixelPoint) == 2 * sizeof(float));
+
 }  // namespace
 
 Canvas::Canvas(const engine::ResourceStore& resources) : resources_(resources), drawing_(*this) {
@@ -66,6 +69,16 @@ void Canvas::run(const engine::DrawCommand& command) {
                    gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
                                 text.y, text.glyph, text.color.r, text.color.g, text.color.b,
                                 text.color.a);
+                 },
+                 [](const engine::DrawLine& line) {
+                   const engine::Color& c = line.color;
+                   gaslaws_line(reinterpret_cast<const float*>(line.points.data()),
+                                static_cast<int>(line.points.size()), line.thickness, c.r, c.g, c.b,
+                                c.a, line.dash, line.gap);
+                 },
+                 [](const engine::DrawDisc& disc) {
+                   const engine::Color& c = disc.color;
+                   gaslaws_disc(disc.centre.x, disc.centre.y, disc.radius, c.r, c.g, c.b, c.a);
                  },
              },
              command);

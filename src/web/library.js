@@ -560,6 +560,35 @@ mergeInto(LibraryManager.library, {
     context.drawImage(drawn, Math.round(x) - (glyph ? drawn.start : 0), Math.round(y));
   },
 
+  gaslaws_line__deps: ['$Web'],
+  gaslaws_line: function(points, count, thickness, r, g, b, a, dash, gap) {
+    if (count < 2 || a === 0) return;
+    var context = Web.context;
+    var xy = HEAPF32.subarray(points >> 2, (points >> 2) + 2 * count);
+    context.globalAlpha = 1;
+    context.strokeStyle = Web.colour(r, g, b, a);
+    context.lineWidth = thickness;
+    context.lineCap = 'round';
+    context.lineJoin = 'round';
+    context.setLineDash(dash > 0 ? [dash, gap] : []);
+    context.beginPath();
+    context.moveTo(xy[0], xy[1]);
+    for (var i = 1; i < count; ++i) context.lineTo(xy[2 * i], xy[2 * i + 1]);
+    context.stroke();
+    context.setLineDash([]);
+  },
+
+  gaslaws_disc__deps: ['$Web'],
+  gaslaws_disc: function(x, y, radius, r, g, b, a) {
+    if (a === 0 || radius <= 0) return;
+    var context = Web.context;
+    context.globalAlpha = 1;
+    context.fillStyle = Web.colour(r, g, b, a);
+    context.beginPath();
+    context.arc(x, y, radius, 0, 2 * Math.PI);
+    context.fill();
+  },
+
   gaslaws_text_width__deps: ['$Web'],
   gaslaws_text_width: function(font, pixels, text) {
     return Web.run(font, pixels, UTF8ToString(text)).width;
