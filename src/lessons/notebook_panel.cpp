@@ -243,8 +243,9 @@ void NotebookPanel::showDetail() {
   std::string text = "Trial " + std::to_string(labNotebook(world())->dropped(shown->scene) +
                                                static_cast<std::size_t>(selected) + 1);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    text += (k % 2 == 0 ? "\n" : ", ") + symbols[k] + " = " + formatF2(values[k]) + " " +
-            std::string(units[k]);
+    // A temperature with its Celsius value beside takes a line of its own.
+    text += (k % 2 == 0 || temperature ? "\n" : ", ") + symbols[k] + " = " + formatF2(values[k]) +
+            " " + std::string(units[k]);
     if (temperature && k % 2 == 1) text += " (" + celsius(values[k]) + ")";
   }
   text += "\n" + constantSymbol(shown->law, 1) + " = " +

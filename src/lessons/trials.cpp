@@ -18,8 +18,10 @@ const char* subscript(int state) { return state == 1 ? "₁" : "₂"; }
 
 // Points on the curve P·V = constant: enough that no bend shows as a corner.
 constexpr int curvePoints = 160;
-// Room beyond the largest value on each axis, so that no point sits on the frame.
+// Room beyond the largest value on each axis, so that no point sits on the frame; more above,
+// so that the legend finds the upper corners empty.
 constexpr double headroom = 1.25;
+constexpr double roomAbove = 2;
 
 std::string axisTitle(std::string_view symbol, std::string_view unit) {
   return std::string(symbol) + " (" + std::string(unit) + ")";
@@ -103,12 +105,11 @@ TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
   platform::GraphPoint initial{trial->second1, trial->first1};
   platform::GraphPoint final{trial->second2, trial->first2};
   graph.x.to = std::max(initial.x, final.x) * headroom;
-  graph.y.to = std::max(initial.y, final.y) * headroom;
+  graph.y.to = std::max(initial.y, final.y) * roomAbove;
   double constant = lawConstant(law, trial->first1, trial->second1);
   std::string legend = std::string(law.first) + (law.constant == LawConstant::Product ? "·" : "/") +
                        std::string(law.second) + " = " +
-                       platform::formatF2(static_cast<float>(constant)) + " " +
-                       constantUnit(lesson);
+                       platform::formatF2(static_cast<float>(constant));
   if (law.constant == LawConstant::Product) {
     graph.series.push_back(
         {legend, platform::GraphStroke::Solid, 0, hyperbola(constant, graph.x.to, graph.y.to)});
@@ -120,9 +121,9 @@ TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
     double atZero = upper.x > lower.x ? lower.y - slope * lower.x : 0;
     graph.series.push_back({legend, platform::GraphStroke::Solid, 0, {lower, upper}});
     graph.series.push_back(
-        {"drawn on to 0 K", platform::GraphStroke::Dashed, 0, {{0, atZero}, lower}});
+        {"to 0 K", platform::GraphStroke::Dashed, 0, {{0, atZero}, lower}});
   }
-  graph.series.push_back({"initial state", platform::GraphStroke::Points, 1, {initial}});
-  graph.series.push_back({"final state", platform::GraphStroke::Points, 2, {final}});
+  graph.series.push_back({"initial", platform::GraphStroke::Points, 1, {initial}});
+  graph.series.push_back({"final", platform::GraphStroke::Points, 2, {final}});
   return graph;
 }
