@@ -238,3 +238,65 @@ TEST(Notebook, TheMonkeyFillsSavesAndClearsNotebooks) {
   app.world().removeObserver(counter);
   EXPECT_GT(counter.saves, 0);
 }
+
+// As drawn, read back from the state: every point of a trial lies on its law within half a
+// pixel, and the line drawn on to 0 K meets the axes' origin.
+TEST(Notebook, TheDrawnGraphHoldsTheLawWithinHalfAPixel) {
+  for (const FreeTrial& lesson : freeTrials) {
+    SCOPED_TRACE(lesson.scene);
+    AppHarness app(lesson.scene);
+    makeTrials(app, lesson, 1);
+    const Law& law = lessonOfScene(lesson.scene)->law;
+    app.run("tap \"Notebook Button\"\nframes 30");
+    nlohmann::json state = app.run("state").front()["state"];
+    nlohmann::json stored = state["notebook"][lesson.scene][0];
+    std::array<std::string, 4> fields = trialFields(law);
+    double constant =
+        lawConstant(law, stored[fields[0]].get<float>(), stored[fields[1]].get<float>());
+    nlohmann::json graph;
+    for (const auto& o : state["objects"])
+      if (o["name"] == "Notebook Graph") graph = o["graph"];
+    ASSERT_TRUE(graph.contains("series")) << "the graph part is drawn";
+    double left = graph["plot"][0], top = graph["plot"][1], width = graph["plot"][2],
+           height = graph["plot"][3];
+    double xFrom = graph["x"]["from"], xTo = graph["x"]["to"], yFrom = graph["y"]["from"],
+           yTo = graph["y"]["to"];
+    auto dataX = [&](double px) { return xFrom + (px - left) / width * (xTo - xFrom); };
+    auto pixelY = [&](double y) { return top + height - (y - yFrom) / (yTo - yFrom) * height; };
+    auto onLaw = [&](double x) {
+      return law.constant == LawConstant::Product ? constant / x : constant * x;
+    };
+    int checked = 0;
+    for (const auto& series : graph["series"]) {
+      bool line = series["stroke"] == "solid" && law.constant == LawConstant::Product;
+      if (series["stroke"] != "points" && !line) continue;
+      for (const auto& point : series["points"]) {
+        if (point.is_null()) continue;
+        EXPECT_NEAR(point[1].get<double>(), pixelY(onLaw(dataX(point[0]))), 0.5)
+            << series["legend"];
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 2);
+    if (law.constant == LawConstant::Quotient) {
+      const auto& extrapolated = graph["series"][1];
+      ASSERT_EQ(extrapolated["stroke"], "dashed");
+      EXPECT_NEAR(extrapolated["points"][0][0].get<double>(), left, 0.5);
+      EXPECT_NEAR(extrapolated["points"][0][1].get<double>(), top + height, 0.5);
+    }
+  }
+}
+
+// A constant below 1 keeps three digits, so that the cooker's does not read 0.00, and the final
+// one is written to the initial one's decimals, so that the two can be compared.
+TEST(Notebook, SmallConstantsKeepThreeDigitsWrittenAlike) {
+  struct Case {
+    double value, like;
+    const char* written;
+  };
+  for (Case c : {Case{8.75, 8.75, "8.75"}, Case{175.8125, 175.8125, "175.81"},
+                 Case{0.0031931, 0.0031931, "0.00319"}, Case{0.0031949, 0.0031931, "0.00319"},
+                 Case{0.5, 0.5, "0.500"}, Case{0.0100004, 0.0099996, "0.01000"},
+                 Case{-0.25, 0.25, "-0.250"}})
+    EXPECT_EQ(formatConstant(c.value, c.like), c.written) << c.value;
+}

@@ -181,11 +181,12 @@ std::string NotebookPanel::rowText(std::size_t index) const {
   const Lesson& shown = *lesson();
   const Trial& trial = trials()[index];
   std::size_t number = labNotebook(world())->dropped(shown.scene) + index + 1;
-  return rowOf(std::to_string(number),
-               {formatF2(trial.first1), formatF2(trial.second1), formatF2(trial.first2),
-                formatF2(trial.second2),
-                formatF2(static_cast<float>(lawConstant(shown.law, trial.first1, trial.second1))),
-                formatF2(static_cast<float>(lawConstant(shown.law, trial.first2, trial.second2)))});
+  double initial = lawConstant(shown.law, trial.first1, trial.second1);
+  double final = lawConstant(shown.law, trial.first2, trial.second2);
+  return rowOf(
+      std::to_string(number),
+      {formatF2(trial.first1), formatF2(trial.second1), formatF2(trial.first2),
+       formatF2(trial.second2), formatConstant(initial, initial), formatConstant(final, initial)});
 }
 
 void NotebookPanel::showTable() {
@@ -248,10 +249,10 @@ void NotebookPanel::showDetail() {
             " " + std::string(units[k]);
     if (temperature && k % 2 == 1) text += " (" + celsius(values[k]) + ")";
   }
-  text += "\n" + constantSymbol(shown->law, 1) + " = " +
-          formatF2(static_cast<float>(lawConstant(shown->law, trial.first1, trial.second1))) +
-          ", " + constantSymbol(shown->law, 2) + " = " +
-          formatF2(static_cast<float>(lawConstant(shown->law, trial.first2, trial.second2))) + " " +
+  double initial = lawConstant(shown->law, trial.first1, trial.second1);
+  double final = lawConstant(shown->law, trial.first2, trial.second2);
+  text += "\n" + constantSymbol(shown->law, 1) + " = " + formatConstant(initial, initial) + ", " +
+          constantSymbol(shown->law, 2) + " = " + formatConstant(final, initial) + " " +
           constantUnit(*shown);
   detail_->setText(text);
 }

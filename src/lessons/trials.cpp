@@ -65,6 +65,20 @@ std::string constantSymbol(const Law& law, int state) {
          subscript(state);
 }
 
+std::string formatConstant(double value, double like) {
+  int decimals = 2;
+  if (like != 0 && std::isfinite(like))
+    decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::abs(like)))), 2, 9);
+  if (decimals == 2 || !std::isfinite(value)) return platform::formatF2(static_cast<float>(value));
+  // Whole numbers of the last decimal, so that no locale's decimal point enters.
+  double scale = std::pow(10.0, decimals);
+  long long units = std::llround(std::abs(value) * scale);
+  std::string fraction = std::to_string(units % static_cast<long long>(scale));
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return std::string(value < 0 && units != 0 ? "-" : "") +
+         std::to_string(units / static_cast<long long>(scale)) + "." + fraction;
+}
+
 std::string constantUnit(const Lesson& lesson) {
   const char* sign = lesson.law.constant == LawConstant::Product ? "·" : "/";
   return std::string(lesson.firstUnit) + sign + std::string(lesson.secondUnit);
@@ -108,8 +122,7 @@ TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
   graph.y.to = std::max(initial.y, final.y) * roomAbove;
   double constant = lawConstant(law, trial->first1, trial->second1);
   std::string legend = std::string(law.first) + (law.constant == LawConstant::Product ? "·" : "/") +
-                       std::string(law.second) + " = " +
-                       platform::formatF2(static_cast<float>(constant));
+                       std::string(law.second) + " = " + formatConstant(constant, constant);
   if (law.constant == LawConstant::Product) {
     graph.series.push_back(
         {legend, platform::GraphStroke::Solid, 0, hyperbola(constant, graph.x.to, graph.y.to)});
@@ -120,8 +133,7 @@ TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
     double slope = upper.x > lower.x ? (upper.y - lower.y) / (upper.x - lower.x) : constant;
     double atZero = upper.x > lower.x ? lower.y - slope * lower.x : 0;
     graph.series.push_back({legend, platform::GraphStroke::Solid, 0, {lower, upper}});
-    graph.series.push_back(
-        {"to 0 K", platform::GraphStroke::Dashed, 0, {{0, atZero}, lower}});
+    graph.series.push_back({"to 0 K", platform::GraphStroke::Dashed, 0, {{0, atZero}, lower}});
   }
   graph.series.push_back({"initial", platform::GraphStroke::Points, 1, {initial}});
   graph.series.push_back({"final", platform::GraphStroke::Points, 2, {final}});

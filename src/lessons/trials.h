@@ -31,6 +31,10 @@ std::array<std::string_view, 4> trialUnits(const Lesson& lesson);
 double lawConstant(const Law& law, double first, double second);
 // Its symbol in the initial (1) or the final (2) state: "P₁·V₁", "V₂/T₂".
 std::string constantSymbol(const Law& law, int state);
+// A value of it as the table writes it: two decimals, or more for a constant below 1 so that
+// three digits show (the cooker's 0.00319 psi/K), as many as `like` needs, so that the initial
+// and the final constant are written alike.
+std::string formatConstant(double value, double like);
 // Its unit: "atm·ml", "in³/K".
 std::string constantUnit(const Lesson& lesson);
 
