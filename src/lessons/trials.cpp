@@ -21,7 +21,7 @@ constexpr int curvePoints = 160;
 // Room beyond the largest value on each axis, so that no point sits on the frame; more above,
 // so that the legend finds the upper corners empty.
 constexpr double headroom = 1.25;
-constexpr double roomAbove = 2;
+constexpr double roomAbove = 2.5;
 
 std::string axisTitle(std::string_view symbol, std::string_view unit) {
   return std::string(symbol) + " (" + std::string(unit) + ")";
