@@ -6,6 +6,7 @@
 
 #include "app/monkey.h"
 #include "harness.h"
+#include "keyboard_user.h"
 #include "lessons/lesson_table.h"
 #include "lessons/trials.h"
 #include "notebook_check.h"
@@ -100,6 +101,8 @@ TEST(Notebook, FreeModeTrialsAreRowsWhoseTwoConstantsAgree) {
 // The notebook outlives Reset and scene loads; Clear empties it only once the learner says yes.
 TEST(Notebook, ResetAndLoadsKeepTheTrialsAndOnlyAYesClearsThem) {
   AppHarness app("Syringe Selected");
+  app.run("frames 3");
+  EXPECT_FALSE(app.visible("Notebook Button")) << "the guided walk shows it once a trial exists";
   makeTrials(app, freeTrials[0], 2);
   app.run(
       "tap \"Reset Button\"\nframes 2\nload \"Main Menu\"\nframes 2\nload \"Ball Selected\"\n"
@@ -299,4 +302,29 @@ TEST(Notebook, SmallConstantsKeepThreeDigitsWrittenAlike) {
                  Case{0.5, 0.5, "0.500"}, Case{0.0100004, 0.0099996, "0.01000"},
                  Case{-0.25, 0.25, "-0.250"}})
     EXPECT_EQ(formatConstant(c.value, c.like), c.written) << c.value;
+}
+
+// The panel works from the keyboard: Return on the button opens it with the focus inside, the
+// question's Escape answers no, and Escape closes the panel with the focus back on the button.
+TEST(Notebook, TheKeyboardOpensAsksAndClosesThePanel) {
+  AppHarness app("Ball Selected");
+  makeTrials(app, freeTrials[2], 1);
+  KeyboardUser user(app);
+  ASSERT_TRUE(user.focusOn("Notebook Button"));
+  user.key("Return");
+  app.run("frames 30");
+  EXPECT_TRUE(app.visible("Notebook Panel"));
+  EXPECT_EQ(user.focus(), "Notebook Close");
+  ASSERT_TRUE(user.focusOn("Clear Notebook"));
+  user.key("Return");
+  app.run("frames 2");
+  EXPECT_EQ(user.focus(), "Clear Yes");
+  user.key("Escape");
+  app.run("frames 2");
+  EXPECT_FALSE(app.visible("Clear Question"));
+  EXPECT_EQ(notebookTrials(app, "Ball Selected").size(), 1u);
+  user.key("Escape");
+  app.run("frames 30");
+  EXPECT_FALSE(app.visible("Notebook Panel"));
+  EXPECT_EQ(user.focus(), "Notebook Button");
 }
