@@ -142,3 +142,20 @@ TEST(SaveDirOption, NamesAFolderThatExists) {
             std::string::npos)
       << run.err;
 }
+
+// Without --save-dir the table goes to XDG_DOCUMENTS_DIR, else to the home folder, readable as
+// any file the learner makes.
+TEST_F(SaveFolder, TheDocumentsFolderComesFromTheEnvironment) {
+  for (const std::string& environment :
+       {"env XDG_DOCUMENTS_DIR='" + folder_.string() + "' ",
+        "env -u XDG_DOCUMENTS_DIR HOME='" + folder_.string() + "' "}) {
+    Outcome run = gaslaws("--headless --scene 'Syringe Selected' --script -", savingScript(1),
+                          "umask 022; " + environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(files(), std::set<std::string>{"Syringe notebook.csv"}) << environment;
+    EXPECT_EQ(fs::status(folder_ / "Syringe notebook.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    fs::remove(folder_ / "Syringe notebook.csv");
+  }
+}

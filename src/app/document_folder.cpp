@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -39,6 +40,15 @@ std::filesystem::path numbered(const std::filesystem::path& folder, std::string_
   std::filesystem::path plain(name);
   return folder /
          (plain.stem().string() + " (" + std::to_string(copy) + ")" + plain.extension().string());
+}
+
+// The process's umask, read without changing it (umask() would, for every thread at once).
+mode_t currentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
 }
 
 bool writeAll(int file, std::string_view contents) {
@@ -82,7 +92,8 @@ platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_
   int file = ::mkstemp(pattern.data());
   if (file < 0) return failure(folder, reason(errno));
   std::filesystem::path temporary = pattern;
-  bool written = writeAll(file, contents);
+  // A temporary file is the owner's alone; the saved table is like any file the learner makes.
+  bool written = ::fchmod(file, 0666 & ~currentUmask()) == 0 && writeAll(file, contents);
   int writeError = errno;
   if (::close(file) != 0 && written) {
     written = false;

@@ -20,9 +20,13 @@ std::optional<std::string> LabNotebook::brokenInvariant() const {
 }
 
 const std::vector<Trial>& LabNotebook::trials(std::string_view scene) const {
-  static const std::vector<Trial> none;
   auto found = pages_.find(scene);
-  return found == pages_.end() ? none : found->second.trials;
+  return found == pages_.end() ? noTrials() : found->second.trials;
+}
+
+const std::vector<Trial>& LabNotebook::noTrials() {
+  static const std::vector<Trial> none;
+  return none;
 }
 
 void LabNotebook::add(std::string_view scene, const Trial& trial) {

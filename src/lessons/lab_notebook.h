@@ -22,6 +22,8 @@ class LabNotebook : public platform::Component {
 
   // The lesson scene's trials, oldest first.
   const std::vector<Trial>& trials(std::string_view scene) const;
+  // What a lesson without trials, or a scene without a notebook, shows.
+  static const std::vector<Trial>& noTrials();
   void add(std::string_view scene, const Trial& trial);
   void clear(std::string_view scene);
   // How many of the scene's trials have gone to make room since it was last cleared: the number

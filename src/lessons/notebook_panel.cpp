@@ -74,10 +74,9 @@ void NotebookPanel::describe(platform::ComponentBuilder<NotebookPanel>& type) {
 const Lesson* NotebookPanel::lesson() const { return lessonOfScene(world().activeSceneName()); }
 
 const std::vector<Trial>& NotebookPanel::trials() const {
-  static const std::vector<Trial> none;
   const LabNotebook* notebook = labNotebook(world());
   const Lesson* shown = lesson();
-  return notebook && shown ? notebook->trials(shown->scene) : none;
+  return notebook && shown ? notebook->trials(shown->scene) : LabNotebook::noTrials();
 }
 
 void NotebookPanel::frameTick() {
