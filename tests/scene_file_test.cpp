@@ -219,6 +219,55 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
   }
 }
 
+// A graph's look and data are held to their ranges at load, like every part's keys.
+TEST_F(SceneFiles, AGraphOutOfItsRangesIsRefused) {
+  struct Case {
+    json graph;
+    const char* message;  // after the object's path
+  };
+  const Case cases[] = {
+      {3, "graph must be an object"},
+      {{{"colour", "#FFFFFF"}}, "unknown key \"colour\" in graph"},
+      {{{"thickness", 0}}, "graph \"thickness\" must be above 0 and at most 100: 0"},
+      {{{"fontSize", 500}}, "graph \"fontSize\" must be above 0 and at most 200: 500"},
+      {{{"pointRadius", -1}}, "graph \"pointRadius\" must be 0 to 100: -1"},
+      {{{"palette", json::array()}}, "graph \"palette\" must be a list of 1 to 16 colours"},
+      {{{"palette", json::array({"#FFFFFF", "red"})}},
+       "graph \"palette\" must be a list of 1 to 16 colours"},
+      {{{"x", {{"from", "low"}}}}, "graph \"x\" \"from\" must be a number"},
+      {{{"y", {{"to", 1e39}}}},
+       "graph \"y\" \"to\" must be a number from -3.4e38 to 3.4e38: 1e+39"},
+      {{{"x", {{"span", 3}}}}, "unknown key \"span\" in graph \"x\""},
+      {{{"series", {{{"stroke", "wavy"}}}}},
+       "graph series \"stroke\" must be one of solid, dashed, points"},
+      {{{"series", {{{"colour", 4}}}}},
+       "graph series \"colour\" 4 is past the palette's 4 colours"},
+      {{{"palette", {"#FFFFFF"}}, {"series", {{{"colour", 1}}}}},
+       "graph series \"colour\" 1 is past the palette's 1 colours"},
+      {{{"series", {{{"colour", -1}}}}},
+       "graph series \"colour\" must be a whole number from 0 to 2147483647: -1"},
+      {{{"series", {{{"points", {{1, 2}, {3}}}}}}},
+       "graph series \"points\" must be [x, y] pairs of numbers: [3]"},
+      {{{"series", {{{"points", {{1, "2"}}}}}}},
+       "graph series \"points\" must be [x, y] pairs of numbers: [1,\"2\"]"},
+      {{{"series", {{{"points", json::array()}, {"width", 2}}}}},
+       "unknown key \"width\" in graph series"},
+  };
+  for (const Case& c : cases) {
+    json scene = {{"name", "Graph"},
+                  {"objects", {{{"name", "Chart"}, {"size", {400, 300}}, {"graph", c.graph}}}}};
+    EXPECT_EQ(check(scene, "Graph"), std::string("scenes/Graph.json: Chart: ") + c.message)
+        << c.graph.dump();
+  }
+  json fine = {{"name", "Graph"},
+               {"objects",
+                {{{"name", "Chart"},
+                  {"graph",
+                   {{"x", {{"title", "T (K)"}, {"from", 0}, {"to", 0}}},
+                    {"series", {{{"stroke", "points"}, {"colour", 3}, {"points", {{0, 1}}}}}}}}}}}};
+  EXPECT_EQ(check(fine, "Graph"), std::nullopt);
+}
+
 // A lesson's own reference has no default path: left out, it is refused, as every reference
 // without a default is.
 TEST_F(SceneFiles, AReferenceWithoutADefaultPathMustBeSet) {

@@ -75,6 +75,7 @@ class Hasher {
     add(line.thickness);
     add(line.color);
     add(line.dash);
+    add(line.gap);
   }
   void add(const DrawDisc& disc) {
     add(disc.centre.x);

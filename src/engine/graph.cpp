@@ -18,7 +18,7 @@ constexpr double finestShare = 1e-9;
 constexpr double smallest = 1e-200;
 
 // Figures in units of the font's size.
-constexpr float digitWidth = 0.62f;  // about a digit's advance, for margins before measuring
+constexpr float digitWidth = 0.66f;  // about a digit's advance, for margins before measuring
 constexpr float letters = 1.2f;      // a line of letters
 constexpr float tickLength = 0.35f;
 constexpr float labelGap = 0.3f;
@@ -84,6 +84,7 @@ std::optional<std::pair<double, double>> clipSegment(ExactPoint a, ExactPoint b,
 }
 
 PixelPoint along(ExactPoint a, ExactPoint b, double t) {
+  if (t == 1) return {static_cast<float>(b.x), static_cast<float>(b.y)};
   return {static_cast<float>(a.x + (b.x - a.x) * t), static_cast<float>(a.y + (b.y - a.y) * t)};
 }
 
@@ -175,11 +176,21 @@ class GraphPainter {
     float gap = (tickLength + labelGap) * font_;
     const Ticks& x = graph_.xTicks();
     const Ticks& y = graph_.yTicks();
-    for (int i = 0; i < x.count(); ++i) {
+    // Every tick's label where they fit apart, else every second or fifth.
+    float widest = 0;
+    for (int i = 0; i < x.count(); ++i)
+      widest = std::max(widest, metrics_.width(Font::Sans, pixels_, label(x, i)));
+    float room = plot.w / static_cast<float>(x.count() - 1);
+    int every = widest + labelGap * font_ <= room       ? 1
+                : widest + labelGap * font_ <= 2 * room ? 2
+                                                        : 5;
+    for (int i = 0; i < x.count(); i += every) {
       float at = plot.x + plot.w * static_cast<float>(i) / static_cast<float>(x.count() - 1);
       text(label(x, i), at, plot.y + plot.h + gap, 0.5f);
     }
-    for (int i = 0; i < y.count(); ++i) {
+    float rise = plot.h / static_cast<float>(y.count() - 1), needed = height + labelGap * font_;
+    int everyUp = needed <= rise ? 1 : needed <= 2 * rise ? 2 : 5;
+    for (int i = 0; i < y.count(); i += everyUp) {
       float at = plot.y + plot.h * (1 - static_cast<float>(i) / static_cast<float>(y.count() - 1));
       text(label(y, i), plot.x - gap, at - height / 2, 1);
     }
@@ -437,7 +448,9 @@ std::vector<std::vector<PixelPoint>> clipLine(const std::vector<ExactPoint>& poi
       close();
       run.push_back(along(a, b, kept->first));
     }
-    run.push_back(along(a, b, kept->second));
+    PixelPoint end = along(a, b, kept->second);
+    // A point on the edge leaves by a sliver that no pixel shows.
+    if (std::abs(end.x - run.back().x) + std::abs(end.y - run.back().y) > 1e-3f) run.push_back(end);
     if (kept->second < 1) close();
   }
   close();
