@@ -219,13 +219,12 @@ void NotebookPanel::showTable() {
 }
 
 void NotebookPanel::showGraph() {
-  platform::Graph* graph = graph_->graph();
   const Lesson* shown = lesson();
-  if (!graph || !shown) return;
+  if (!shown) return;
   const Trial* trial = selected < 0 ? nullptr : &trials()[static_cast<std::size_t>(selected)];
   TrialGraph lines = trialGraph(*shown, trial);
-  graph->setAxes(std::move(lines.x), std::move(lines.y));
-  graph->setSeries(std::move(lines.series));
+  graph_->setAxes(std::move(lines.x), std::move(lines.y));
+  graph_->setSeries(std::move(lines.series));
 }
 
 void NotebookPanel::showDetail() {

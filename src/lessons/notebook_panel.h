@@ -59,7 +59,7 @@ class NotebookPanel : public platform::Component {
   platform::Text* pageLabel_ = nullptr;
   platform::Button* previousPage_ = nullptr;
   platform::Button* nextPage_ = nullptr;
-  platform::SceneObject* graph_ = nullptr;
+  platform::Graph* graph_ = nullptr;
   platform::Text* detail_ = nullptr;
   platform::Text* message_ = nullptr;
   platform::Button* saveTable_ = nullptr;
