@@ -1,8 +1,6 @@
 #include "lessons/notebook_panel.h"
 
 #include <algorithm>
-#include <cassert>
-#include <cmath>
 
 #include "platform/format.h"
 #include "sound/sound_management.h"
@@ -15,6 +13,7 @@ using platform::formatF2;
 constexpr std::size_t numberWidth = 3;
 constexpr std::size_t valueWidth = 8;
 constexpr const char* gap = "  ";
+
 std::size_t characters(const std::string& text) { return platform::decodeUtf8(text).size(); }
 
 std::string padded(const std::string& text, std::size_t width) {
@@ -28,6 +27,7 @@ std::string rowOf(const std::string& number, const std::array<std::string, 6>& c
   return row;
 }
 
+// The board adds 273.15 to a Celsius value; this takes it off again.
 std::string celsius(float kelvin) { return formatF2(kelvin - 273.15f) + " ºC"; }
 
 }  // namespace
