@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "lesson_walk.h"
+#include "notebook_check.h"
 #include "platform/format.h"
 
 namespace {
@@ -330,4 +331,10 @@ TEST(AirBalloon, FreeModeSolvesWithoutIndentAndResetClearsIt) {
   EXPECT_EQ(app.object("Air Balloon").localPosition().y, 150);
   app.run("tap \"Set Initial\"\nframes 100");
   EXPECT_EQ(app.text("Line 1"), "V₁ = 74000.00 m³\nT₁ = 418.15 K\n");
+}
+
+TEST(AirBalloon, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {
+  AppHarness app("Air Balloon Selected");
+  guided().to(app, 16);
+  expectOneTrialOfTheWalk(app, "Air Balloon Selected", guided());
 }

@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "lesson_walk.h"
+#include "notebook_check.h"
 #include "platform/format.h"
 
 namespace {
@@ -308,4 +309,11 @@ TEST(Ball, FreeModeHeatsTheBallToFortyFiveDegrees) {
     EXPECT_TRUE(interactable(app, button)) << button;
   app.run("tap \"Set Initial\"\nframes 60");
   EXPECT_EQ(app.text("Line 1"), "V₁ = 420.00 in³\nT₁ = 318.15 K\n");
+}
+
+TEST(Ball, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {
+  AppHarness app("Ball Selected");
+  app.settle(400);
+  guided().to(app, 15);
+  expectOneTrialOfTheWalk(app, "Ball Selected", guided());
 }

@@ -101,6 +101,23 @@ TEST(LessonParameters, EveryIndexOutsideItsTableIsRefusedNamingTheParameter) {
   EXPECT_EQ(refusalOf(none), "");
 }
 
+// The page that computes the walk's final value is one that Next leaves; 0 is a lesson that keeps
+// no notebook.
+TEST(LessonParameters, TheFinalPageIsOneThatNextLeaves) {
+  for (int page : {0, 1, 12}) {
+    LessonParameters parameters = soundTable();
+    parameters.finalPage = page;
+    EXPECT_EQ(refusalOf(parameters), "") << page;
+  }
+  for (int page : {-1, 13}) {
+    LessonParameters parameters = soundTable();
+    parameters.finalPage = page;
+    EXPECT_EQ(refusalOf(parameters), "Kettle: parameter finalPage is page " + std::to_string(page) +
+                                         "; it must be 1 to 12")
+        << page;
+  }
+}
+
 // A made-up lesson whose table names a stage beside the head that it does not have.
 const LessonParameters wrongBeside = [] {
   LessonParameters parameters = soundTable();

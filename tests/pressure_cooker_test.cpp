@@ -5,6 +5,7 @@
 #include "harness.h"
 #include "lesson_walk.h"
 #include "lessons/pressure_cooker_story_line.h"
+#include "notebook_check.h"
 #include "platform/format.h"
 
 namespace {
@@ -381,4 +382,10 @@ TEST(PressureCooker, StoveSoundsFollowTheEffectsVolume) {
   app.run("frames 2");
   for (const char* channel : {"On Fire", "Boiling", "Switcher Click"})
     EXPECT_EQ(app.object(channel).audioPart()->volume(), 0) << channel;
+}
+
+TEST(PressureCooker, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {
+  AppHarness app("Pressure Cooker Selected");
+  guided().to(app, 14);
+  expectOneTrialOfTheWalk(app, "Pressure Cooker Selected", guided());
 }

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "lesson_walk.h"
+#include "notebook_check.h"
 
 namespace {
 
@@ -306,4 +307,10 @@ TEST(SprayCan, ResetReleasesAPressedTrigger) {
   EXPECT_EQ(levelOf(app), 1);
   EXPECT_EQ(field(app, "pressure"), 1);
   EXPECT_FLOAT_EQ(app.object("Spray Effect").particlePart()->rate, 0);
+}
+
+TEST(SprayCan, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {
+  AppHarness app("Spray Paint Selected");
+  guided().to(app, 13);
+  expectOneTrialOfTheWalk(app, "Spray Paint Selected", guided());
 }

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "lesson_walk.h"
+#include "notebook_check.h"
 #include "platform/format.h"
 #include "syringe_walk.h"
 #include "walk.h"
@@ -184,4 +185,10 @@ TEST(Syringe, APageWithoutASolutionLetsTheChainTypeOn) {
   app.run("frames 200");
   EXPECT_EQ(app.text("Line 2"), line2);
   EXPECT_EQ(app.text("Line 4"), line4);
+}
+
+TEST(Syringe, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {
+  AppHarness app("Syringe Selected");
+  guided().to(app, 13);
+  expectOneTrialOfTheWalk(app, "Syringe Selected", guided());
 }

@@ -11,6 +11,7 @@
 
 #include "app/data_check.h"
 #include "app/data_folder.h"
+#include "app/document_folder.h"
 #include "app/driver.h"
 #include "app/interrupt.h"
 #include "app/monkey.h"
@@ -69,6 +70,11 @@ int runApp(int argc, const char* const* argv) {
   }
   Session& session = *made;
   engine::World& world = session.world();
+  std::filesystem::path saveFolder =
+      options.saveDir ? std::filesystem::path(*options.saveDir) : documentsFolder();
+  world.saver = [saveFolder](std::string_view name, std::string_view contents) {
+    return saveInto(saveFolder, name, contents);
+  };
   engine::ResourceStore& resources = session.resources();
   engine::SceneCatalog& catalog = session.catalog();
 

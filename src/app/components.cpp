@@ -1,7 +1,9 @@
 #include "app/components.h"
 
 #include "ads/ad_card.h"
+#include "lessons/lab_notebook.h"
 #include "lessons/lesson_table.h"
+#include "lessons/notebook_panel.h"
 #include "shell/about.h"
 #include "shell/dont_destroy.h"
 #include "shell/fade_animation.h"
@@ -18,6 +20,8 @@ void registerComponents(platform::Registry& registry) {
   registry.describe<SoundManagement>("SoundManagement");
   registry.describe<AdCard>("AdCard");
   for (const Lesson& lesson : lessons()) lesson.describe(registry, std::string(lesson.component));
+  registry.describe<LabNotebook>("LabNotebook");
+  registry.describe<NotebookPanel>("NotebookPanel");
   registry.describe<SceneManagement>("SceneManagement");
   registry.describe<Panel>("Panel");
   registry.describe<About>("About");

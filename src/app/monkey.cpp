@@ -1,6 +1,9 @@
 #include "app/monkey.h"
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -9,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/document_folder.h"
 #include "app/interrupt.h"
 #include "app/output.h"
 #include "engine/layout.h"
@@ -101,8 +105,10 @@ class Monkey {
       return frames(pick(1, kind < 80 ? 20 : 240));
     else if (kind < 92)
       ad();
-    else
+    else if (kind < 97)
       navigate();
+    else
+      return notebook();
     return true;
   }
 
@@ -158,6 +164,37 @@ class Monkey {
     world_.slide(o, wanted);
   }
 
+  // The notebook's own steps, which random taps seldom take in order: a whole trial in the free
+  // mode, opening the panel, paging, saving, and clearing with either answer.
+  bool notebook() {
+    switch (pick(0, 4)) {
+      case 0: {
+        tapNamed("Skip Lesson");
+        tapNamed("Reset Button");
+        if (!frames(2)) return false;
+        tapNamed("Set Initial");
+        if (!frames(2)) return false;
+        tapControl();
+        slide();
+        if (!frames(pick(2, 60))) return false;
+        tapNamed("Get Final");
+        return true;
+      }
+      case 1: tapNamed("Notebook Button"); break;
+      case 2: tapNamed(pick(0, 1) ? "Next Page" : "Previous Page"); break;
+      case 3: tapNamed("Save Table"); break;
+      default:
+        tapNamed("Clear Notebook");
+        if (!frames(pick(1, 20))) return false;
+        tapNamed(pick(0, 1) ? "Clear Yes" : "Clear No");
+    }
+    return true;
+  }
+
+  void tapNamed(const char* name) {
+    if (engine::Object* o = world_.findActive(name)) world_.tap(*o);
+  }
+
   void ad() {
     if (options_.ad) options_.ad(pick(0, 1) ? "close" : "click");
   }
@@ -188,9 +225,36 @@ int written(std::ostream& out, int status) {
   return status;
 }
 
+// Saves go into a folder of their own, which goes with the run.
+class SaveFolder {
+ public:
+  explicit SaveFolder(engine::World& world) : world_(world), kept_(world.saver) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "gaslaws-monkey-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder_ = pattern;
+    world_.saver = [this](std::string_view name, std::string_view contents) {
+      return folder_.empty() ? platform::SaveOutcome{"", "no folder to save into"}
+                             : saveInto(folder_, name, contents);
+    };
+  }
+  ~SaveFolder() {
+    world_.saver = kept_;
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+
+ private:
+  engine::World& world_;
+  std::function<platform::SaveOutcome(std::string_view, std::string_view)> kept_;
+  std::filesystem::path folder_;
+};
+
 }  // namespace
 
 int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& out) {
+  SaveFolder saves(world);
   Monkey monkey(world, options);
   // Simulated time counts frames: the engine's float clock loses precision over hours.
   auto simulated = [&] { return static_cast<double>(monkey.framesRun()) * options.frameSeconds; };

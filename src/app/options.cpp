@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -36,7 +37,7 @@ constexpr std::pair<std::string_view, std::string_view> exclusive[] = {
 
 constexpr std::string_view valued[] = {"--scene",  "--script",   "--fps",        "--seed",
                                        "--ads",    "--ad-delay", "--screenshot", "--tour",
-                                       "--monkey", "--soak"};
+                                       "--monkey", "--soak",     "--save-dir"};
 
 bool takesValue(std::string_view option) {
   for (std::string_view known : valued)
@@ -50,7 +51,7 @@ std::string usage() {
   return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--script FILE|-] [--fps N]\n"
          "               [--seed N] [--ads fill|fail|silent] [--ad-delay SECONDS]\n"
          "               [--screenshot FILE] [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]\n"
-         "               [--help] [--version]";
+         "               [--save-dir FOLDER] [--help] [--version]";
 }
 
 std::string help() {
@@ -69,6 +70,7 @@ std::string help() {
          "  --tour FOLDER           tour the syringe lesson headless, screenshots into FOLDER\n"
          "  --monkey EVENTS         headless: that many random events, invariants checked\n"
          "  --soak HOURS            headless: random events for that many simulated hours\n"
+         "  --save-dir FOLDER       save notebooks there instead of the documents folder\n"
          "  -h, --help              print this and exit\n"
          "  --version               print the version and exit\n";
 }
@@ -135,6 +137,11 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
       options.soak = *hours;
     } else if (option == "--tour") {
       options.tour = text;
+    } else if (option == "--save-dir") {
+      std::error_code error;
+      if (text.empty() || !std::filesystem::is_directory(text, error))
+        return wrong("--save-dir takes an existing folder, not " + shown);
+      options.saveDir = text;
     }
   }
   for (auto [one, other] : exclusive)

@@ -5,6 +5,8 @@
 
 #include "app/output.h"
 #include "engine/layout.h"
+#include "lessons/lab_notebook.h"
+#include "lessons/lesson_table.h"
 #include "platform/format.h"
 
 using nlohmann::ordered_json;
@@ -41,6 +43,13 @@ void Report::debugLog(const std::string& text) { line({{"event", "log"}, {"text"
 void Report::openUrl(const std::string& url) { line({{"event", "open-url"}, {"url", url}}); }
 void Report::quit() { line({{"event", "quit"}}); }
 void Report::error(const std::string& text) { line({{"event", "error"}, {"text", text}}); }
+
+void Report::saved(const platform::SaveOutcome& outcome) {
+  if (outcome.saved())
+    line({{"event", "saved"}, {"path", outcome.path}});
+  else
+    line({{"event", "save-failed"}, {"reason", outcome.problem}});
+}
 
 void Report::oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) {
   line({{"event", "sound"},
@@ -193,6 +202,28 @@ ordered_json objectState(const engine::Object& o) {
   return s;
 }
 
+// Every lesson's trials by its scene, each trial under the lesson's own field names.
+ordered_json notebookState(const engine::World& world) {
+  const LabNotebook* notebook = nullptr;
+  if (const engine::Object* holder = world.lookup(notebookStore))
+    notebook = dynamic_cast<const LabNotebook*>(holder->component("LabNotebook"));
+  ordered_json lessonsState = ordered_json::object();
+  for (const Lesson& lesson : lessons()) {
+    ordered_json trials = ordered_json::array();
+    std::array<std::string, 4> fields = trialFields(lesson.law);
+    if (notebook) {
+      for (const Trial& trial : notebook->trials(lesson.scene)) {
+        ordered_json entry = ordered_json::object();
+        std::array<float, 4> values = trial.values();
+        for (std::size_t k = 0; k < fields.size(); ++k) entry[fields[k]] = number(values[k]);
+        trials.push_back(entry);
+      }
+    }
+    lessonsState[std::string(lesson.scene)] = trials;
+  }
+  return lessonsState;
+}
+
 }  // namespace
 
 nlohmann::ordered_json stateOf(const engine::World& world, const std::string& pending) {
@@ -205,5 +236,6 @@ nlohmann::ordered_json stateOf(const engine::World& world, const std::string& pe
   const engine::Object* focused = world.keyboard().focused();
   state["focus"] = focused ? ordered_json(focused->path()) : ordered_json(nullptr);
   state["objects"] = objects;
+  state["notebook"] = notebookState(world);
   return state;
 }

@@ -25,6 +25,7 @@ class Report final : public engine::Observer {
   void openUrl(const std::string& url) override;
   void quit() override;
   void error(const std::string& text) override;
+  void saved(const platform::SaveOutcome& outcome) override;
   void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void started(const engine::AudioPart& channel) override;
   void stopped(const engine::AudioPart& channel) override;

@@ -18,6 +18,12 @@ Object::~Object() {
   world_.unregisterObject(*this);
 }
 
+std::vector<platform::Component*> Object::allComponents() const {
+  std::vector<platform::Component*> found;
+  for (const ComponentSlot& slot : components_) found.push_back(slot.component.get());
+  return found;
+}
+
 bool Object::activeInHierarchy() const {
   for (const Object* o = this; o; o = o->parent_)
     if (!o->active_) return false;

@@ -50,6 +50,7 @@ class Object final : public platform::SceneObject {
   platform::ParticleEmitter* particles() const override { return particles_.get(); }
   platform::AudioChannel* audio() const override { return audio_.get(); }
   platform::Graph* graph() const override { return graph_.get(); }
+  std::vector<platform::Component*> allComponents() const override;
 
   std::uint64_t id() const { return id_; }
   Object* parent() const { return parent_; }

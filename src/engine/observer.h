@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class Observer : public AudioSink {
   // Something failed while the app ran, such as a scene file refused when a frame replaced the
   // scene; the text is the one-line message that standard error has too.
   virtual void error(const std::string& /*text*/) {}
+  // A component saved a file, or tried to.
+  virtual void saved(const platform::SaveOutcome& /*outcome*/) {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 

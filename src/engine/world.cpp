@@ -168,6 +168,14 @@ void World::openUrl(const std::string& url) {
   for (Observer* o : observers_) o->openUrl(url);
 }
 
+platform::SaveOutcome World::saveDocument(std::string_view name, std::string_view contents) {
+  platform::SaveOutcome outcome =
+      saver ? saver(name, contents)
+            : platform::SaveOutcome{"", "Saving is not available in this version of the app."};
+  for (Observer* o : observers_) o->saved(outcome);
+  return outcome;
+}
+
 void World::debugLog(const std::string& line) {
   for (Observer* o : observers_) o->debugLog(line);
 }

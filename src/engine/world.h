@@ -61,6 +61,8 @@ class World final : public platform::World, private AudioSink {
   const platform::Clip* loadClip(std::string_view path) override;
   const platform::Sprite* loadSprite(std::string_view path) override;
   platform::AdNetwork& ads() override { return ads_; }
+  // Told to every observer; without a saver the build cannot save at all.
+  platform::SaveOutcome saveDocument(std::string_view name, std::string_view contents) override;
   void startTask(platform::Component& owner, platform::Task task) override;
   void stopTasks(platform::Component& owner) override;
 
@@ -84,6 +86,8 @@ class World final : public platform::World, private AudioSink {
   // Whether something drawn over the scene (an advertisement) takes all input now; only the
   // overlay's own controls are reachable then.
   std::function<bool()> covered;
+  // Writes the files that components save (platform I/O, which the app gives the world).
+  std::function<platform::SaveOutcome(std::string_view name, std::string_view contents)> saver;
   // Main-thread work queued from other threads; runs at the start of every frame.
   std::function<void()> beforeFrame;
 

@@ -19,6 +19,7 @@ const LessonParameters parameters{
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = false,
     .solutionPages = {9, 11, 12, 13},
+    .finalPage = 11,
 };
 
 // A band of slider values, above `from` and up to `to`, and what the balloon shows in it.
@@ -180,3 +181,5 @@ void AirBalloonStoryLine::takeFinal() {
                air_balloon_texts::freeResult(formatF2(v2));
   DWfulltext = air_balloon_texts::bothBars();
 }
+
+std::optional<Trial> AirBalloonStoryLine::trial() const { return Trial{v1, t1, v2, t2}; }

@@ -25,6 +25,7 @@ class AirBalloonStoryLine : public StoryLine {
   void zeroValues() override;
   void takeInitial() override;
   void takeFinal() override;
+  std::optional<Trial> trial() const override;
 
   void showBand(float sliderValue);
   void recordInitial();

@@ -20,6 +20,7 @@ const LessonParameters parameters{
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = true,
     .solutionPages = {8, 10, 11, 12},
+    .finalPage = 10,
 };
 
 constexpr float kelvinOffset = 273.15f;
@@ -234,3 +235,5 @@ std::optional<std::string> BallStoryLine::brokenInvariant() const {
     return "the ball's temperature - 25 differs from its volume - 400";
   return std::nullopt;
 }
+
+std::optional<Trial> BallStoryLine::trial() const { return Trial{v1, t1, v2, t2}; }

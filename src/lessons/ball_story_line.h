@@ -27,6 +27,7 @@ class BallStoryLine : public StoryLine {
   void zeroValues() override;
   void takeInitial() override;
   void takeFinal() override;
+  std::optional<Trial> trial() const override;
 
   void recordInitial();
   void recordFinal();

@@ -19,15 +19,16 @@ void describeLesson(platform::Registry& registry, std::string name) {
 
 constexpr std::array table{
     Lesson{"Syringe Selected", "SyringeStoryLine", "SyringeSelected", MusicTrack::First, boyle,
-           &describeLesson<SyringeStoryLine>},
+           &describeLesson<SyringeStoryLine>, "atm", "ml", "Syringe"},
     Lesson{"Spray Paint Selected", "SprayCanStoryLine", "SprayPaintSelected", MusicTrack::First,
-           boyle, &describeLesson<SprayCanStoryLine>},
+           boyle, &describeLesson<SprayCanStoryLine>, "atm", "ml", "Spray paint can"},
     Lesson{"Ball Selected", "BallStoryLine", "BallSelected", MusicTrack::First, charles,
-           &describeLesson<BallStoryLine>},
+           &describeLesson<BallStoryLine>, "in³", "K", "Ball"},
     Lesson{"Air Balloon Selected", "AirBalloonStoryLine", "AirBalloonSelected", MusicTrack::Second,
-           charles, &describeLesson<AirBalloonStoryLine>},
+           charles, &describeLesson<AirBalloonStoryLine>, "m³", "K", "Hot air balloon"},
     Lesson{"Pressure Cooker Selected", "PressureCookerStoryLine", "PressureCookerSelected",
-           MusicTrack::First, gayLussac, &describeLesson<PressureCookerStoryLine>},
+           MusicTrack::First, gayLussac, &describeLesson<PressureCookerStoryLine>, "psi", "K",
+           "Pressure cooker"},
 };
 
 }  // namespace

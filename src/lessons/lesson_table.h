@@ -7,15 +7,24 @@
 
 #include "platform/registry.h"
 
-// A gas law, with the container in the "Select Scientist" scene that holds its lessons' buttons.
+// How a law's constant comes from one state of the gas: P·V, or V / T and P / T.
+enum class LawConstant { Product, Quotient };
+
+// A gas law, with the container in the "Select Scientist" scene that holds its lessons' buttons,
+// and the two quantities it relates: `first` is plotted up, `second` along.
 struct Law {
   std::string_view name;
   std::string_view container;
+  std::string_view first;
+  std::string_view second;
+  LawConstant constant;
 };
 
-inline constexpr Law boyle{"Boyle", "Canvas/Boyles Experiments"};
-inline constexpr Law charles{"Charles", "Canvas/Charles Experiments"};
-inline constexpr Law gayLussac{"Gay-Lussac", "Canvas/Gay-Lussacs Experiments"};
+inline constexpr Law boyle{"Boyle", "Canvas/Boyles Experiments", "P", "V", LawConstant::Product};
+inline constexpr Law charles{"Charles", "Canvas/Charles Experiments", "V", "T",
+                             LawConstant::Quotient};
+inline constexpr Law gayLussac{"Gay-Lussac", "Canvas/Gay-Lussacs Experiments", "P", "T",
+                               LawConstant::Quotient};
 
 enum class MusicTrack { First, Second };
 
@@ -29,6 +38,11 @@ struct Lesson {
   const Law& law;
   // Registers the component type under `name`.
   void (*describe)(platform::Registry& registry, std::string name);
+  // The units of the law's two quantities as the board writes them.
+  std::string_view firstUnit;
+  std::string_view secondUnit;
+  // What the learner calls the experiment: the title of its saved notebook.
+  std::string_view title;
 };
 
 // Every lesson, in the order of their navigation operations.

@@ -28,6 +28,7 @@ const LessonParameters parameters{
     .besideStage = dividerWrite,
     .freeModeOnLaterPages = true,
     .solutionPages = {7, 9, 10, 11},
+    .finalPage = 9,
 };
 
 }  // namespace
@@ -245,3 +246,5 @@ void PressureCookerStoryLine::takeFinal() {
                texts::freeResult(formatF2(p2));
   DWfulltext = texts::bothBars;
 }
+
+std::optional<Trial> PressureCookerStoryLine::trial() const { return Trial{p1, t1, p2, t2}; }

@@ -54,6 +54,7 @@ class PressureCookerStoryLine : public StoryLine {
   void zeroValues() override;
   void takeInitial() override;
   void takeFinal() override;
+  std::optional<Trial> trial() const override;
 
   void recordInitial();
   void recordFinal();

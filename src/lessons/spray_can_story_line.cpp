@@ -33,6 +33,7 @@ const LessonParameters parameters{
     .besideStage = noBesideStage,
     .freeModeOnLaterPages = false,
     .solutionPages = {6, 8, 9, 10},
+    .finalPage = 8,
 };
 
 // The trigger's local height when pressed and when released.
@@ -238,3 +239,5 @@ void SprayCanStoryLine::takeFinal() {
   DWfulltext = spray_can_texts::bar;
   COfulltext = spray_can_texts::strokes;
 }
+
+std::optional<Trial> SprayCanStoryLine::trial() const { return Trial{p1, v1, p2, v2}; }

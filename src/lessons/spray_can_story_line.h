@@ -26,6 +26,7 @@ class SprayCanStoryLine : public StoryLine {
   void resetAfterZero() override;
   void takeInitial() override;
   void takeFinal() override;
+  std::optional<Trial> trial() const override;
 
   void recordInitial();
   void recordFinal();

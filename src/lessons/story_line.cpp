@@ -4,6 +4,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "lessons/lab_notebook.h"
+#include "lessons/lesson_table.h"
 #include "platform/format.h"
 #include "sound/sound_management.h"
 
@@ -53,6 +55,8 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
   for (std::size_t k = 0; k < parameters.solutionPages.size(); ++k)
     checkPage("solutionPages[" + std::to_string(k) + "]", parameters.solutionPages[k],
               parameters.lastPage - 1);
+  if (parameters.finalPage != 0)
+    checkPage("finalPage", parameters.finalPage, parameters.lastPage - 1);
   for (std::size_t k = 0; k < script.size(); ++k)
     checkPage("script[" + std::to_string(k) + "].page", script[k].page, lastScriptPage);
 
@@ -133,6 +137,7 @@ void StoryLine::Next_Clicked() {
   if (std::find(solutionPages.begin(), solutionPages.end(), dialoguepage) != solutionPages.end())
     finishSolution();
   pageAction(dialoguepage);
+  if (dialoguepage == parameters_.finalPage) noteTrial();
   if (dialoguepage == parameters_.lastPage - 1) yesOrNo->setActive(true);
   dialoguetext->setText("");
   ++dialoguepage;
@@ -181,9 +186,17 @@ void StoryLine::Get_Final() {
   SoundManagement::PlaySound("button");
   finishSolution();
   takeFinal();
+  noteTrial();
   launchSolution();
   launchBeside();
   getFinal->setInteractable(false);
+}
+
+void StoryLine::noteTrial() {
+  const Lesson* lesson = lessonOfScene(world().activeSceneName());
+  LabNotebook* notebook = labNotebook(world());
+  std::optional<Trial> values = trial();
+  if (lesson && notebook && values) notebook->add(lesson->scene, *values);
 }
 
 void StoryLine::launchSolution() { startStage(0); }

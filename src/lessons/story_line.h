@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lessons/script_entry.h"
+#include "lessons/trials.h"
 #include "platform/component.h"
 #include "platform/registry.h"
 
@@ -38,6 +39,8 @@ struct LessonParameters {
   int besideStage;  // a stage started beside the head by Get_Final (fraction bars), or none
   bool freeModeOnLaterPages;       // the Get Final gate accepts pages after the last one too
   std::vector<int> solutionPages;  // leaving these pages launches a solution chain
+  // Leaving it computes the guided walk's final value, which the notebook keeps; 0 for none.
+  int finalPage = 0;
 };
 
 // The three-line solution of the ball, the balloon and the cooker: SolutionWrite types line 1
@@ -118,6 +121,9 @@ class StoryLine : public platform::Component {
   virtual void resetAfterZero() {}
   virtual void takeInitial() = 0;  // Set_Initial: own steps, copy, empty later texts, compose
   virtual void takeFinal() = 0;    // Get_Final: own steps, compute, compose
+  // The initial and final values of the calculation, for the notebook; none in a lesson that
+  // keeps no notebook.
+  virtual std::optional<Trial> trial() const { return std::nullopt; }
 
   // Helpers for the lessons' page actions and handlers.
   void launchSolution();        // the chain's head
@@ -151,6 +157,8 @@ class StoryLine : public platform::Component {
   // Completes at once a solution chain that is still typing, so that a new chain never
   // interleaves its characters with it.
   void finishSolution();
+  // A completed calculation becomes a trial in the lesson's notebook.
+  void noteTrial();
 
   const LessonParameters& parameters_;
   platform::SceneObject* skipLesson_ = nullptr;

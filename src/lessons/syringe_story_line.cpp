@@ -39,6 +39,7 @@ const LessonParameters parameters{
     .besideStage = noBesideStage,
     .freeModeOnLaterPages = false,
     .solutionPages = {6, 8, 9, 10},
+    .finalPage = 8,
 };
 
 }  // namespace
@@ -149,3 +150,5 @@ void SyringeStoryLine::takeFinal() {
                 syringe_texts::dividedSides(formatF2(p1), formatF2(v1), formatF2(v2)) +
                 syringe_texts::result(formatF2(p2));
 }
+
+std::optional<Trial> SyringeStoryLine::trial() const { return Trial{p1, v1, p2, v2}; }

@@ -17,6 +17,7 @@ class SyringeStoryLine : public StoryLine {
   void zeroValues() override;
   void takeInitial() override;
   void takeFinal() override;
+  std::optional<Trial> trial() const override;
 
   void recordInitial();
   void recordFinal();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/parts.h"
@@ -42,6 +43,16 @@ class SceneObject {
   virtual ParticleEmitter* particles() const = 0;
   virtual AudioChannel* audio() const = 0;
   virtual Graph* graph() const = 0;
+
+  // The app's components on the object, in the order its scene file gives them.
+  virtual std::vector<Component*> allComponents() const = 0;
+  // The first of them that is a T, or null.
+  template <class T>
+  T* component() const {
+    for (Component* c : allComponents())
+      if (auto* found = dynamic_cast<T*>(c)) return found;
+    return nullptr;
+  }
 };
 
 }  // namespace platform

@@ -13,6 +13,13 @@ namespace platform {
 
 class Component;
 
+// Where a saved file went, or why it could not be saved: a sentence for the learner.
+struct SaveOutcome {
+  std::string path;
+  std::string problem;
+  bool saved() const { return problem.empty(); }
+};
+
 // The engine's services as the app's components see them.
 class World {
  public:
@@ -44,6 +51,11 @@ class World {
   virtual const Sprite* loadSprite(std::string_view path) = 0;
 
   virtual AdNetwork& ads() = 0;
+
+  // Writes a new file into the learner's documents folder under `name` ("Syringe notebook.csv"),
+  // or under "Syringe notebook (2).csv" and so on where an earlier file has the name: never over
+  // one. All or nothing: a save that fails leaves no file behind.
+  virtual SaveOutcome saveDocument(std::string_view name, std::string_view contents) = 0;
 
   virtual void startTask(Component& owner, Task task) = 0;
   virtual void stopTasks(Component& owner) = 0;

@@ -27,6 +27,8 @@ float gaslaws_font_height(int font, int pixels);
 void gaslaws_clip_source(int id, const char* file);
 void gaslaws_voice_play(int key, int clip, int loop, float volume);
 void gaslaws_voice_halt(int key);
+// Offers the bytes as a download under `name`; 0 when the browser refused.
+int gaslaws_download(const char* name, const char* data, int length);
 void gaslaws_voice_set(int key, float volume, int paused);
 void gaslaws_one_shot(int clip, float volume);
 void gaslaws_open_url(const char* url);

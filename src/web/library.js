@@ -697,6 +697,23 @@ mergeInto(LibraryManager.library, {
     Web.startVoice(key, voice);
   },
 
+  // Offers a file to the learner as a download; 0 when the browser refused.
+  gaslaws_download: function(name, data, length) {
+    try {
+      var blob = new Blob([HEAPU8.slice(data, data + length)], {type: 'text/csv;charset=utf-8'});
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = UTF8ToString(name);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   gaslaws_voice_halt__deps: ['$Web'],
   gaslaws_voice_halt: function(key) {
     var voice = Web.voices.get(key);

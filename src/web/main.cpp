@@ -43,6 +43,14 @@ class WebApp {
         pointer_(world_),
         driven_(driven) {
     if (!driven_) sound_ = std::make_unique<web::Sound>(world_, session_.resources());
+    // A page has no folder of its own: a saved table is offered as a download.
+    world_.saver = [](std::string_view name, std::string_view contents) {
+      std::string file(name);
+      if (gaslaws_download(file.c_str(), contents.data(), static_cast<int>(contents.size())))
+        return platform::SaveOutcome{file + " (a download of the browser)", ""};
+      return platform::SaveOutcome{
+          "", "The browser did not let the table be downloaded as " + file + "."};
+    };
   }
 
   // Why the app cannot start: damaged data anywhere, or the first scene refused.

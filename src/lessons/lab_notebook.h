@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lessons/trials.h"
+#include "platform/component.h"
+#include "platform/registry.h"
+
+// The trials of every lesson, newest last, kept as long as the app runs: the component lives on
+// the object "Notebook Store", which is kept across scene loads with the options. A lesson keeps
+// at most `capacity` trials; past that the oldest goes.
+class LabNotebook : public platform::Component {
+ public:
+  static constexpr std::size_t capacity = 100;
+
+  static void describe(platform::ComponentBuilder<LabNotebook>& type);
+  std::optional<std::string> brokenInvariant() const override;
+
+  // The lesson scene's trials, oldest first.
+  const std::vector<Trial>& trials(std::string_view scene) const;
+  // What a lesson without trials, or a scene without a notebook, shows.
+  static const std::vector<Trial>& noTrials();
+  void add(std::string_view scene, const Trial& trial);
+  void clear(std::string_view scene);
+  // How many of the scene's trials have gone to make room since it was last cleared: the number
+  // of its first kept trial is one more.
+  std::size_t dropped(std::string_view scene) const;
+  // Grows with every change, so that a view can tell when to show the trials again.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  struct Page {
+    std::vector<Trial> trials;
+    std::size_t dropped = 0;
+  };
+  std::map<std::string, Page, std::less<>> pages_;
+  std::uint64_t revision_ = 0;
+};
+
+// The object that carries the app's notebook.
+inline constexpr const char* notebookStore = "Notebook Store";
+
+// The app's notebook, or null in a scene that places none.
+LabNotebook* labNotebook(const platform::World& world);

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/document_folder.h"
+#include "command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, gone afterwards.
+class SaveFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("notebook-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename());
+    return names;
+  }
+  static std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path folder_;
+};
+
+// The guided syringe walk to its free mode, the notebook opened and its table saved `saves` times.
+std::string savingScript(int saves) {
+  std::string script =
+      "frames 400\n"
+      "tap \"Next Button\"\nframes 400\ntap \"Next Button\"\nframes 400\ntap \"Next Button\"\n"
+      "frames 400\nslide \"Slider\" 2\nframes 1\n";
+  for (int page = 4; page < 13; ++page) {
+    if (page == 8) script += "slide \"Slider\" 3\nframes 1\n";
+    script += "tap \"Next Button\"\nframes 400\n";
+  }
+  script += "tap \"Yes Button\"\nframes 2\ntap \"Notebook Button\"\nframes 30\n";
+  for (int k = 0; k < saves; ++k) script += "tap \"Save Table\"\nframes 1\n";
+  return script + "text \"Notebook Message\"\n";
+}
+
+std::vector<nlohmann::json> eventsOf(const std::string& out, const std::string& kind) {
+  std::vector<nlohmann::json> found;
+  for (const nlohmann::json& line : lines(out))
+    if (line.value("event", "") == kind) found.push_back(line);
+  return found;
+}
+
+const char* const walkCsv = "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,3,3,2.25,4\r\n";
+
+}  // namespace
+
+// Two saves give two files, neither over the other, each the whole table; nothing else is left.
+TEST_F(SaveFolder, TwoSavesGiveTwoWholeFiles) {
+  Outcome run = gaslaws(
+      "--headless --scene 'Syringe Selected' --save-dir '" + folder_.string() + "' --script -",
+      savingScript(2));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::json> saved = eventsOf(run.out, "saved");
+  ASSERT_EQ(saved.size(), 2u) << run.out;
+  EXPECT_EQ(saved[0]["path"], (folder_ / "Syringe notebook.csv").string());
+  EXPECT_EQ(saved[1]["path"], (folder_ / "Syringe notebook (2).csv").string());
+  EXPECT_EQ(files(), (std::set<std::string>{"Syringe notebook.csv", "Syringe notebook (2).csv"}));
+  for (const nlohmann::json& event : saved)
+    EXPECT_EQ(contents(event["path"].get<std::string>()), walkCsv);
+}
+
+// A folder that may not be written to gets no file, and the panel says why.
+TEST_F(SaveFolder, AReadOnlyFolderGetsNothingAndThePanelSaysWhy) {
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  Outcome run = gaslaws(
+      "--headless --scene 'Syringe Selected' --save-dir '" + folder_.string() + "' --script -",
+      savingScript(1));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string sentence =
+      "The table could not be saved in " + folder_.string() + ": the folder is read-only.";
+  std::vector<nlohmann::json> failed = eventsOf(run.out, "save-failed");
+  ASSERT_EQ(failed.size(), 1u) << run.out;
+  EXPECT_EQ(failed[0]["reason"], sentence);
+  EXPECT_NE(run.out.find("\"value\":\"" + sentence + "\""), std::string::npos) << run.out;
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(SaveFolder, AMissingFolderOrAFileIsNamedAndNothingIsMade) {
+  struct Case {
+    fs::path folder;
+    std::string why;
+  };
+  std::ofstream(folder_ / "plain file") << "x";
+  for (const Case& c : {Case{folder_ / "gone", "the folder does not exist"},
+                        Case{folder_ / "plain file", "it is not a folder"}}) {
+    platform::SaveOutcome outcome = saveInto(c.folder, "Ball notebook.csv", "Trial\r\n");
+    EXPECT_FALSE(outcome.saved());
+    EXPECT_EQ(outcome.problem,
+              "The table could not be saved in " + c.folder.string() + ": " + c.why + ".");
+  }
+  EXPECT_EQ(files(), std::set<std::string>{"plain file"});
+}
+
+// Saves at the same moment each get a name of their own.
+TEST_F(SaveFolder, SavesAtOnceNeverShareAName) {
+  constexpr int each = 20;
+  std::vector<std::string> paths[2];
+  std::vector<std::thread> savers;
+  for (int t = 0; t < 2; ++t)
+    savers.emplace_back([&, t] {
+      for (int k = 0; k < each; ++k)
+        paths[t].push_back(
+            saveInto(folder_, "Ball notebook.csv", "saver " + std::to_string(t)).path);
+    });
+  for (std::thread& saver : savers) saver.join();
+  EXPECT_EQ(files().size(), 2u * each);
+  for (int t = 0; t < 2; ++t)
+    for (const std::string& path : paths[t])
+      EXPECT_EQ(contents(path), "saver " + std::to_string(t));
+}
+
+TEST(SaveDirOption, NamesAFolderThatExists) {
+  Outcome run = gaslaws("--headless --save-dir /no/such/folder");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--save-dir takes an existing folder, not /no/such/folder"),
+            std::string::npos)
+      << run.err;
+}
+
+// Without --save-dir the table goes to XDG_DOCUMENTS_DIR, else to the home folder, readable as
+// any file the learner makes.
+TEST_F(SaveFolder, TheDocumentsFolderComesFromTheEnvironment) {
+  for (const std::string& environment :
+       {"env XDG_DOCUMENTS_DIR='" + folder_.string() + "' ",
+        "env -u XDG_DOCUMENTS_DIR HOME='" + folder_.string() + "' "}) {
+    Outcome run = gaslaws("--headless --scene 'Syringe Selected' --script -", savingScript(1),
+                          "umask 022; " + environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(files(), std::set<std::string>{"Syringe notebook.csv"}) << environment;
+    EXPECT_EQ(fs::status(folder_ / "Syringe notebook.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    fs::remove(folder_ / "Syringe notebook.csv");
+  }
+}
