@@ -34,14 +34,25 @@ class BareXServer {
       _exit(127);
     }
     close(pipeEnds[1]);
-    // Xvfb writes the number of the display it took once it listens.
-    pollfd ready{pipeEnds[0], POLLIN, 0};
+    // The read end stays open while the server runs: a server that finds it closed when it
+    // writes its number gives up.
+    numberPipe_ = pipeEnds[0];
+    pollfd ready{numberPipe_, POLLIN, 0};
     char number[16] = {};
-    if (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], number, 15) > 0)
-      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-    close(pipeEnds[0]);
+    if (pid_ <= 0 || poll(&ready, 1, 10000) != 1 || read(numberPipe_, number, 15) <= 0) return;
+    std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
+    // The number comes as the server listens; a busy machine may take a moment to accept.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (Display* connection = XOpenDisplay(display.c_str())) {
+        XCloseDisplay(connection);
+        display_ = display;
+        return;
+      }
+      usleep(50000);
+    }
   }
   ~BareXServer() {
+    if (numberPipe_ >= 0) close(numberPipe_);
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -53,6 +64,7 @@ class BareXServer {
 
  private:
   pid_t pid_ = -1;
+  int numberPipe_ = -1;
   std::string display_;
 };
 
