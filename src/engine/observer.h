@@ -18,6 +18,9 @@ class Observer : public AudioSink {
   // Something failed while the app ran, such as a scene file refused when a frame replaced the
   // scene; the text is the one-line message that standard error has too.
   virtual void error(const std::string& /*text*/) {}
+  // A text read aloud from its start, and the end of the reading before it is done.
+  virtual void speechStarted(const std::string& /*words*/) {}
+  virtual void speechStopped() {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 
