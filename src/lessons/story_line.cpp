@@ -4,6 +4,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "lessons/spoken_words.h"
 #include "platform/format.h"
 #include "sound/sound_management.h"
 
@@ -105,6 +106,8 @@ void StoryLine::RunDialogue() {
   bool inScript = dialoguepage >= 0 && dialoguepage < static_cast<int>(sentences.size());
   assert(inScript);
   fulltext = inScript ? sentences[dialoguepage] : std::nullopt;
+  // The whole page at once, as it begins to type; it ends the reading of the page before.
+  world().speak(spokenWords(fulltext.value_or("")));
   startTask(TypeWriterMod());
 }
 
@@ -152,6 +155,7 @@ void StoryLine::Yes_Continue_Experiment() {
 }
 
 void StoryLine::No_DialogueBox() {
+  world().stopSpeaking();
   dialoguebox->setActive(false);
   dialoguetext->setText("");
 }
