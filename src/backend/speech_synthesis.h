@@ -36,6 +36,8 @@ class SpeechSynthesis {
   // (said once on standard error too; every text is then dropped).
   std::variant<int, std::string> started();
 
+  // The synthesis's end of its readings, shared with the library's thread, which may still hold
+  // it after the synthesis is gone.
   struct Listener;
 
  private:
