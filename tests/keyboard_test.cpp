@@ -70,7 +70,7 @@ TEST(KeyboardFocus, OrderSkipsWhatIsHiddenUnusableOrCovered) {
       {"covered by the options panel",
        "tap \"Settings Button\"\nframes 60",
        [](AppHarness&) {},
-       {"Options Close", "Music Toggle", "Effects Toggle"}},
+       {"Options Close", "Music Toggle", "Effects Toggle", "Read Aloud Toggle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -68,6 +68,13 @@ void Report::stopped(const engine::AudioPart& channel) {
   line({{"event", "stop"}, {"channel", channel.owner().name()}});
 }
 
+void Report::speechStarted(const std::string& words) {
+  line({{"event", "speak"}, {"text", words}});
+}
+
+// Speech stops as a channel does, under a name that no channel of the scenes has.
+void Report::speechStopped() { line({{"event", "stop"}, {"channel", "Speech"}}); }
+
 namespace {
 
 ordered_json vector(platform::Vector3 v) { return {number(v.x), number(v.y), number(v.z)}; }

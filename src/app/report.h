@@ -29,6 +29,8 @@ class Report final : public engine::Observer {
   void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void started(const engine::AudioPart& channel) override;
   void stopped(const engine::AudioPart& channel) override;
+  void speechStarted(const std::string& words) override;
+  void speechStopped() override;
 
  private:
   engine::World& world_;

@@ -142,9 +142,11 @@ void Window::openSound() {
   }
   audioOpen_ = true;
   sound_ = std::make_unique<SoundOutput>(world_, resources_);
+  speech_ = std::make_unique<SpeechOutput>(world_);
 }
 
 Window::~Window() {
+  speech_.reset();
   sound_.reset();
   if (audioOpen_) {
     Mix_CloseAudio();

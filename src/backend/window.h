@@ -14,6 +14,7 @@
 #include "backend/painter.h"
 #include "backend/preparer.h"
 #include "backend/sound_output.h"
+#include "backend/speech_output.h"
 #include "engine/pointer.h"
 
 namespace backend {
@@ -77,6 +78,7 @@ class Window {
   std::unique_ptr<Preparer> preparer_;  // holds on to the painter's pictures and fonts
   std::unique_ptr<engine::Pointer> pointer_;
   std::unique_ptr<SoundOutput> sound_;
+  std::unique_ptr<SpeechOutput> speech_;
   bool audioOpen_ = false;
   bool closed_ = false;
   SDL_FingerID finger_ = 0;

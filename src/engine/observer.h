@@ -21,6 +21,9 @@ class Observer : public AudioSink {
   virtual void error(const std::string& /*text*/) {}
   // A component saved a file, or tried to.
   virtual void saved(const platform::SaveOutcome& /*outcome*/) {}
+  // A text read aloud from its start, and the end of the reading before it is done.
+  virtual void speechStarted(const std::string& /*words*/) {}
+  virtual void speechStopped() {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 

@@ -180,6 +180,38 @@ void World::debugLog(const std::string& line) {
   for (Observer* o : observers_) o->debugLog(line);
 }
 
+void World::speak(const std::string& words) {
+  endSpeech();
+  words_ = words;
+  if (readingAloud_) startSpeech();
+}
+
+void World::stopSpeaking() {
+  endSpeech();
+  words_.clear();
+}
+
+void World::setReadingAloud(bool on) {
+  if (on == readingAloud_) return;
+  readingAloud_ = on;
+  if (on) {
+    startSpeech();
+  } else {
+    endSpeech();
+  }
+}
+
+void World::startSpeech() {
+  if (words_.empty()) return;
+  speaking_ = true;
+  for (Observer* o : observers_) o->speechStarted(words_);
+}
+
+void World::endSpeech() {
+  if (!std::exchange(speaking_, false)) return;
+  for (Observer* o : observers_) o->speechStopped();
+}
+
 // A component loads only what it declared, so that the check at start has seen it.
 const platform::Clip* World::loadClip(std::string_view path) {
   assert(registry_.loadsResource(path) && "a clip that no component declares");
@@ -251,6 +283,7 @@ std::optional<std::string> World::replaceScene(std::string_view name) {
   auto loaded = catalog_.load(name);
   if (auto* message = std::get_if<std::string>(&loaded)) return *message;
   auto data = std::get<std::shared_ptr<const SceneData>>(loaded);
+  stopSpeaking();
   collectPersistent(scene_);
   for (auto& root : scene_) endTasksBelow(*root);
   auto old = std::move(scene_);

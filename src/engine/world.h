@@ -63,6 +63,12 @@ class World final : public platform::World, private AudioSink {
   platform::AdNetwork& ads() override { return ads_; }
   // Told to every observer; without a saver the build cannot save at all.
   platform::SaveOutcome saveDocument(std::string_view name, std::string_view contents) override;
+  // A scene's reading ends with it.
+  void speak(const std::string& words) override;
+  void stopSpeaking() override;
+  void setReadingAloud(bool on) override;
+  // The text being read aloud now, or null.
+  const std::string* speech() const { return speaking_ ? &words_ : nullptr; }
   void startTask(platform::Component& owner, platform::Task task) override;
   void stopTasks(platform::Component& owner) override;
 
@@ -142,6 +148,9 @@ class World final : public platform::World, private AudioSink {
   void free(std::unique_ptr<Object> object);
   void collectPersistent(std::vector<std::unique_ptr<Object>>& from);
 
+  void startSpeech();
+  void endSpeech();
+
   void oneShot(const AudioPart& channel, const platform::Clip& clip, float volume) override;
   void started(const AudioPart& channel) override;
   void stopped(const AudioPart& channel) override;
@@ -175,6 +184,9 @@ class World final : public platform::World, private AudioSink {
   float clock_ = 0;
   std::uint64_t frame_ = 0;
   bool sceneShown_ = false;  // the scene has had a frame since it was loaded
+  std::string words_;        // the text to read aloud, kept while reading aloud is off
+  bool readingAloud_ = false;
+  bool speaking_ = false;
 };
 
 }  // namespace engine

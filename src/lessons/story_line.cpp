@@ -6,6 +6,7 @@
 
 #include "lessons/lab_notebook.h"
 #include "lessons/lesson_table.h"
+#include "lessons/spoken_words.h"
 #include "platform/format.h"
 #include "sound/sound_management.h"
 
@@ -109,6 +110,8 @@ void StoryLine::RunDialogue() {
   bool inScript = dialoguepage >= 0 && dialoguepage < static_cast<int>(sentences.size());
   assert(inScript);
   fulltext = inScript ? sentences[dialoguepage] : std::nullopt;
+  // The whole page at once, as it begins to type; it ends the reading of the page before.
+  world().speak(spokenWords(fulltext.value_or("")));
   startTask(TypeWriterMod());
 }
 
@@ -157,6 +160,7 @@ void StoryLine::Yes_Continue_Experiment() {
 }
 
 void StoryLine::No_DialogueBox() {
+  world().stopSpeaking();
   dialoguebox->setActive(false);
   dialoguetext->setText("");
 }

@@ -56,6 +56,11 @@ class World {
   // or under "Syringe notebook (2).csv" and so on where an earlier file has the name: never over
   // one. All or nothing: a save that fails leaves no file behind.
   virtual SaveOutcome saveDocument(std::string_view name, std::string_view contents) = 0;
+  // Reads a text aloud in place of the one being read, if any. While reading aloud is off the
+  // text is only kept, and read from its start once reading aloud comes on. Empty: nothing.
+  virtual void speak(const std::string& words) = 0;
+  virtual void stopSpeaking() = 0;  // ends the reading and forgets the text
+  virtual void setReadingAloud(bool on) = 0;
 
   virtual void startTask(Component& owner, Task task) = 0;
   virtual void stopTasks(Component& owner) = 0;

@@ -17,6 +17,7 @@ void SoundManagement::describe(platform::ComponentBuilder<SoundManagement>& type
     type.loadsClip(clip);
   type.publicField("musicToggle", &SoundManagement::musicToggle)
       .publicField("sfxToggle", &SoundManagement::sfxToggle)
+      .publicField("speechToggle", &SoundManagement::speechToggle)
       .staticField("buttonClick", &SoundManagement::buttonClick)
       .staticField("panelOpen", &SoundManagement::panelOpen)
       .staticField("nextClick", &SoundManagement::nextClick)
@@ -66,4 +67,5 @@ void SoundManagement::frameTick() {
   }
   ADS_Bgm->setVolume(music);
   ADS_universal->setVolume(sfxToggle->isOn() ? 1 : 0);
+  world().setReadingAloud(speechToggle->isOn());
 }

@@ -5,8 +5,9 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
-// Plays the app's sound cues on the shared effects channel, and drives the background music and
-// the effects volume from the music and effects switches on every frame.
+// Plays the app's sound cues on the shared effects channel, and drives the background music, the
+// effects volume and the reading aloud of the lessons' pages from the three switches on every
+// frame.
 class SoundManagement : public platform::Component {
  public:
   // Plays the cue "button", "panel" or "next" one-shot on the effects channel; any other name,
@@ -22,6 +23,7 @@ class SoundManagement : public platform::Component {
 
   platform::Toggle* musicToggle = nullptr;
   platform::Toggle* sfxToggle = nullptr;
+  platform::Toggle* speechToggle = nullptr;
 
   // Process-wide: set by the latest scene start of any sound manager.
   static inline const platform::Clip* buttonClick = nullptr;

@@ -753,6 +753,21 @@ mergeInto(LibraryManager.library, {
     source.start();
   },
 
+  // Reading aloud with the browser's own voices; a page without them reads nothing.
+  gaslaws_speak: function(words) {
+    var speech = window.speechSynthesis;
+    if (!speech || typeof SpeechSynthesisUtterance !== 'function') return;
+    speech.cancel();
+    var utterance = new SpeechSynthesisUtterance(UTF8ToString(words));
+    utterance.lang = 'en';
+    utterance.rate = 0.9;  // a little slower: the reading is for slow readers
+    speech.speak(utterance);
+  },
+
+  gaslaws_speech_stop: function() {
+    if (window.speechSynthesis) window.speechSynthesis.cancel();
+  },
+
   gaslaws_open_url: function(url) {
     var target = UTF8ToString(url);
     if (/^https?:/.test(target)) window.open(target, '_blank', 'noopener');

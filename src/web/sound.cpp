@@ -25,6 +25,7 @@ Sound::Sound(engine::World& world, const engine::ResourceStore& resources)
 
 Sound::~Sound() {
   world_.removeObserver(*this);
+  gaslaws_speech_stop();
   for (auto& [channel, voice] : voices_) gaslaws_voice_halt(voice);
 }
 
@@ -66,6 +67,10 @@ void Sound::oneShot(const engine::AudioPart&, const platform::Clip& played, floa
 void Sound::objectGone(const engine::Object& object) {
   if (const engine::AudioPart* channel = object.audioPart()) halt(*channel);
 }
+
+void Sound::speechStarted(const std::string& words) { gaslaws_speak(words.c_str()); }
+
+void Sound::speechStopped() { gaslaws_speech_stop(); }
 
 void Sound::update() {
   world_.forEachObject([&](engine::Object& object) {

@@ -13,7 +13,8 @@ namespace web {
 // audio channel of the scene a voice of its own that plays its current clip (looped where the
 // scene says so) while the engine's model says it plays, at the channel's volume, paused while
 // its object is inactive; one-shots sound in full over everything else. The browser lets sound
-// start only after the learner's first tap; until then it is silent.
+// start only after the learner's first tap; until then it is silent. Texts are read aloud by the
+// browser's own speech synthesis, where the page has it.
 class Sound final : public engine::Observer {
  public:
   Sound(engine::World& world, const engine::ResourceStore& resources);
@@ -28,6 +29,8 @@ class Sound final : public engine::Observer {
   void stopped(const engine::AudioPart& channel) override;
   void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void objectGone(const engine::Object& object) override;
+  void speechStarted(const std::string& words) override;
+  void speechStopped() override;
 
  private:
   int clip(const std::string& path);
