@@ -1,6 +1,7 @@
 #include "backend/painter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <variant>
 
@@ -126,6 +127,18 @@ void Painter::execute(const engine::DrawFill& fill) {
   SDL_RenderFillRect(renderer_, &to);
 }
 
+void Painter::execute(const engine::DrawText& text) {
+  if (surface_) {
+    TextRenderer::Written written = text_.written(text);
+    if (!written.pixels) return;
+    SDL_Rect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_RenderFlush(renderer_);
+    if (blendCoverage(*surface_, clip, *written.pixels, written.at, text.color)) return;
+  }
+  text_.draw(text);
+}
+
 void Painter::execute(const engine::DrawClip& clip) {
   std::optional<engine::PixelRect> limit = clip.to;
   if (within_) {
@@ -174,8 +187,11 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
     if (seen && clips[i]) seen = engine::overlap(*seen, *clips[i]);
     return seen.value_or(engine::PixelRect{});
   };
-  // A few large covers hide all that can be hidden: a backdrop, a panel, a card.
+  // A few large covers hide all that can be hidden: a backdrop, a panel, a card. The largest
+  // are kept: a scene's many small opaque pictures drawn over its backdrop must not crowd out
+  // the backdrop's tiles, which hide the fills of the whole canvas drawn before them.
   constexpr std::size_t mostCovers = 8;
+  auto area = [](const engine::PixelRect& rect) { return std::int64_t{rect.w} * rect.h; };
   std::vector<engine::PixelRect> covers;
   auto coverOfPicture = [this](const engine::DrawPicture& picture) { return cover(picture); };
   for (std::size_t i = commands.size(); i-- > 0;) {
@@ -186,9 +202,16 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
       result[i] = true;
       continue;
     }
-    if (covers.size() == mostCovers) continue;
     engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
-    if (opaque.w > 0 && opaque.h > 0) covers.push_back(opaque);
+    if (opaque.w <= 0 || opaque.h <= 0) continue;
+    if (covers.size() < mostCovers) {
+      covers.push_back(opaque);
+      continue;
+    }
+    auto smallest =
+        std::min_element(covers.begin(), covers.end(),
+                         [&](const auto& a, const auto& b) { return area(a) < area(b); });
+    if (area(*smallest) < area(opaque)) *smallest = opaque;
   }
   return result;
 }

@@ -29,7 +29,8 @@ class Painter {
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
   // The surface that a software renderer draws on, whose translucent fills (fades, dims) the
   // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
-  // Null for any other renderer, or while a texture is the target.
+  // Text is written on it the same way. Null for any other renderer, or while a texture is the
+  // target.
   void drawOn(SDL_Surface* surface) { surface_ = surface; }
   // Whether to leave out commands that later opaque ones wholly hide (the default): off to
   // compare with a frame drawn command by command.
@@ -57,7 +58,7 @@ class Painter {
   void execute(const engine::DrawFill& fill);
   void execute(const engine::DrawClip& clip);
   void execute(const engine::DrawPicture& picture);
-  void execute(const engine::DrawText& text) { text_.draw(text); }
+  void execute(const engine::DrawText& text);
   const Raster* raster(const engine::DrawPicture& picture);
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,

@@ -1,5 +1,6 @@
 #include "backend/surface_blend.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +36,22 @@ void blendRow(std::uint32_t* row, int count, unsigned rest, std::uint32_t mapped
   }
 }
 
+// The shares of two channels at once, each in its own 16 bits: `pair` holds bytes 0 and 2.
+std::uint32_t sharesOfPair(std::uint32_t pair, unsigned rest) {
+  std::uint32_t product = pair * rest;
+  return ((product + 0x00010001u + ((product >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+std::uint32_t kept(std::uint32_t pixel, unsigned rest) {
+  return sharesOfPair(pixel & 0x00FF00FFu, rest) | sharesOfPair((pixel >> 8) & 0x00FF00FFu, rest)
+                                                       << 8;
+}
+
+bool eightBitChannels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         (format.Amask == 0 || format.Aloss == 0);
+}
+
 }  // namespace
 
 bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
@@ -57,6 +74,54 @@ bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
                                                  y * surface.pitch) +
                 inside.x;
     blendRow(row, inside.w, 255 - alpha, mapped);
+  }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return true;
+}
+
+bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
+                   engine::Color colour) {
+  if (colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255) return false;
+  if (!eightBitChannels(*surface.format) || !eightBitChannels(*coverage.format) ||
+      coverage.format->Amask == 0)
+    return false;
+  SDL_Rect placed{at.x, at.y, coverage.w, coverage.h};
+  SDL_Rect bounds{0, 0, surface.w, surface.h};
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&placed, &bounds, &inside) || !SDL_IntersectRect(&inside, &clip, &inside))
+    return true;
+  // SDL's arithmetic for a tinted copy, each product rounded down: the mask's alpha times the
+  // colour's, the colour times that alpha where it is below 255, and what was there times the
+  // rest. Per level of coverage: that alpha and the colour so weighed, as a pixel.
+  auto times = [](unsigned a, unsigned b) { return a * b / 255; };
+  std::array<std::uint8_t, 256> alphaOf;
+  std::array<std::uint32_t, 256> inkOf;
+  for (unsigned level = 0; level < 256; ++level) {
+    unsigned alpha = times(level, colour.a);
+    auto weighed = [&](unsigned channel) {
+      return static_cast<std::uint8_t>(alpha < 255 ? times(channel, alpha) : channel);
+    };
+    alphaOf[level] = static_cast<std::uint8_t>(alpha);
+    inkOf[level] = SDL_MapRGBA(surface.format, weighed(colour.r), weighed(colour.g),
+                               weighed(colour.b), static_cast<std::uint8_t>(alpha));
+  }
+  const SDL_PixelFormat& format = *surface.format;
+  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+  const unsigned levelShift = coverage.format->Ashift;
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  for (int y = inside.y; y < inside.y + inside.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                 y * surface.pitch) +
+                inside.x;
+    const auto* mask =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(coverage.pixels) +
+                                               (y - at.y) * coverage.pitch) +
+        (inside.x - at.x);
+    for (int x = 0; x < inside.w; ++x) {
+      unsigned level = (mask[x] >> levelShift) & 0xFFu;
+      if (level == 0) continue;
+      row[x] = (kept(row[x], 255u - alphaOf[level]) & channels) + inkOf[level];
+    }
   }
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
   return true;

@@ -12,4 +12,13 @@ namespace backend {
 // surface this cannot draw on.
 bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour);
 
+// Lays a colour over a 32-bit surface through a mask of coverage (the alpha of `coverage`, a
+// 32-bit surface of white, as a glyph run is rasterised) placed with its top-left corner at `at`
+// and drawn only within `clip`: the pixels SDL's software renderer gives a copy of the mask
+// tinted by the colour, without SDL's generic tinting blitter, which costs a text-heavy frame
+// more than a millisecond. False, drawing nothing, where the colour is white at full alpha
+// (SDL copies that untinted, with its own rounding) or a surface is not one this can read.
+bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
+                   engine::Color colour);
+
 }  // namespace backend
