@@ -2,36 +2,39 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace backend {
 namespace {
 
-// Four pixels at a time, each channel widened to 16 bits, where a product of two bytes fits.
-using Bytes = std::uint8_t __attribute__((vector_size(16)));
-using Lanes = std::uint16_t __attribute__((vector_size(32)));
-
-// x * rest / 255, rounded down, exact for x * rest below 65536.
-unsigned share(unsigned product) { return (product + 1 + (product >> 8)) >> 8; }
+// x * rest / 255 rounded down is (x * weight) >> 16 for every byte x and every rest below 255:
+// a multiply that keeps the high half, in place of the division.
+unsigned weightOf(unsigned rest) { return rest * 257 + 1; }
 
 void blendRow(std::uint32_t* row, int count, unsigned rest, std::uint32_t mapped) {
-  Bytes colour;
-  for (int i = 0; i < 4; ++i) std::memcpy(reinterpret_cast<char*>(&colour) + 4 * i, &mapped, 4);
-  const Lanes weight = Lanes{} + static_cast<std::uint16_t>(rest);
+  const unsigned weight = weightOf(rest);
   int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel widened to 16 bits.
+  const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(mapped));
+  const __m128i zero = _mm_setzero_si128();
   for (; x + 4 <= count; x += 4) {
-    Bytes pixels;
-    std::memcpy(&pixels, row + x, sizeof pixels);
-    Lanes product = __builtin_convertvector(pixels, Lanes) * weight;
-    Lanes kept = (product + 1 + (product >> 8)) >> 8;
+    auto* at = reinterpret_cast<__m128i*>(row + x);
+    __m128i pixels = _mm_loadu_si128(at);
+    __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(pixels, zero), weights);
+    __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(pixels, zero), weights);
     // Neither share reaches 256 in a channel, so their sum carries into none.
-    pixels = __builtin_convertvector(kept, Bytes) + colour;
-    std::memcpy(row + x, &pixels, sizeof pixels);
+    _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), colour));
   }
+#endif
   for (; x < count; ++x) {
     std::uint32_t pixel = row[x], blended = 0;
     for (int shift = 0; shift < 32; shift += 8)
-      blended |= share(((pixel >> shift) & 0xFFu) * rest) << shift;
+      blended |= ((((pixel >> shift) & 0xFFu) * weight) >> 16) << shift;
     row[x] = blended + mapped;
   }
 }
@@ -58,7 +61,7 @@ bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
   if (surface.format->BytesPerPixel != 4) return false;
   SDL_Rect bounds{0, 0, surface.w, surface.h};
   SDL_Rect inside;
-  if (!SDL_IntersectRect(&area, &bounds, &inside)) return true;
+  if (!SDL_IntersectRect(&area, &bounds, &inside) || colour.a == 0) return true;
   // SDL's own arithmetic, so that the pixels are those its renderer would make: the colour
   // weighed by its alpha and what was there by the rest, each share rounded down; the alpha
   // channel, where there is one, gains the colour's alpha.
