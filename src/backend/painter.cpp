@@ -261,12 +261,39 @@ void Painter::execute(const engine::DrawPicture& picture) {
   SDL_SetTextureBlendMode(drawn->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   int flip = (picture.flipX ? SDL_FLIP_HORIZONTAL : 0) | (picture.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_Rect to = rectOf(picture.to);
+  bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   if (picture.rotation == 0 && flip == 0) {
-    SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
+    if (blend && plain && to.w == drawn->width && to.h == drawn->height)
+      copyAroundCover(*drawn, to);
+    else
+      SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
   } else {
     SDL_RenderCopyEx(renderer_, drawn->texture, nullptr, &to, -picture.rotation, nullptr,
                      static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
+  const engine::PixelRect& middle = drawn.cover;
+  // Below this, one blended copy costs less than five copies.
+  constexpr int smallest = 64 * 64;
+  if (middle.w * middle.h < smallest) {
+    SDL_RenderCopy(renderer_, drawn.texture, nullptr, &to);
+    return;
+  }
+  auto copy = [&](SDL_Rect from) {
+    if (from.w <= 0 || from.h <= 0) return;
+    SDL_Rect onto{to.x + from.x, to.y + from.y, from.w, from.h};
+    SDL_RenderCopy(renderer_, drawn.texture, &from, &onto);
+  };
+  const int right = middle.x + middle.w, bottom = middle.y + middle.h;
+  copy({0, 0, drawn.width, middle.y});
+  copy({0, bottom, drawn.width, drawn.height - bottom});
+  copy({0, middle.y, middle.x, middle.h});
+  copy({right, middle.y, drawn.width - right, middle.h});
+  // The renderer takes each copy's blend mode as it is queued.
+  SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_NONE);
+  copy({middle.x, middle.y, middle.w, middle.h});
 }
 
 }  // namespace backend

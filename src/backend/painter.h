@@ -60,6 +60,9 @@ class Painter {
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text);
   const Raster* raster(const engine::DrawPicture& picture);
+  // A translucent picture drawn at its own size: its opaque middle copied as it is and only
+  // what lies around it blended, which costs several times more a pixel.
+  void copyAroundCover(const Raster& drawn, SDL_Rect to);
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
                            std::optional<engine::PixelRect> within);
