@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "backend/offscreen.h"
 #include "backend/surface_blend.h"
+#include "harness.h"
 
 // The painter's own blend must leave the pixels SDL's software renderer leaves, in every channel
 // and at every alpha, whatever was there before.
@@ -103,3 +107,53 @@ TEST(SurfaceBlend, WritesCoverageAsSDLsTintedCopyDoes) {
   SDL_FreeSurface(target);
   SDL_FreeSurface(coverage);
 }
+
+namespace {
+
+struct Blended {
+  const char* scene;
+  std::vector<std::string> steps;  // driver lines; every frame of each `frames N` is compared
+};
+
+class PainterBlending : public ::testing::TestWithParam<Blended> {};
+
+}  // namespace
+
+// The painter blends fades, dims, text and the edges of translucent pictures on the canvas
+// itself; every frame must have the pixels SDL's renderer gives when it draws them all.
+TEST_P(PainterBlending, LeavesThePixelsOfSDLsRenderer) {
+  const Blended& run = GetParam();
+  AppHarness app(run.scene);
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas ours{resources, 960, 540}, theirs{resources, 960, 540};
+  ASSERT_FALSE(ours.problem()) << *ours.problem();
+  theirs.ownBlending(false);
+  int frames = 0;
+  for (const std::string& step : run.steps) {
+    int count = step.rfind("frames ", 0) == 0 ? std::stoi(step.substr(7)) : 0;
+    if (count == 0) app.run(step);
+    for (int k = 0; k < count; ++k) {
+      app.run("frames 1");
+      ours.draw(app.world());
+      theirs.draw(app.world());
+      ++frames;
+      ASSERT_EQ(ours.picture().pixels, theirs.picture().pixels)
+          << run.scene << ": frame " << frames << " after \"" << step << "\" differs";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PainterBlending,
+                         ::testing::Values(Blended{"Main Menu", {"frames 32"}},
+                                           Blended{"Select Scientist", {"frames 32"}},
+                                           Blended{"Loading Scene",
+                                                   {"frames 30", "wait 1.5", "frames 10"}},
+                                           Blended{"Syringe Selected",
+                                                   {"frames 40", "tap \"Skip Lesson\"", "frames 2",
+                                                    "tap \"Settings Button\"", "frames 20"}}),
+                         [](const ::testing::TestParamInfo<Blended>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.scene))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });

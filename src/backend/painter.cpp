@@ -263,7 +263,7 @@ void Painter::execute(const engine::DrawPicture& picture) {
   SDL_Rect to = rectOf(picture.to);
   bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   if (picture.rotation == 0 && flip == 0) {
-    if (blend && plain && to.w == drawn->width && to.h == drawn->height)
+    if (surface_ && blend && plain && to.w == drawn->width && to.h == drawn->height)
       copyAroundCover(*drawn, to);
     else
       SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);

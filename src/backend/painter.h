@@ -29,8 +29,9 @@ class Painter {
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
   // The surface that a software renderer draws on, whose translucent fills (fades, dims) the
   // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
-  // Text is written on it the same way. Null for any other renderer, or while a texture is the
-  // target.
+  // Text is written on it the same way, and translucent pictures copy their opaque middles
+  // unblended; the pixels are those SDL would give. Null for any other renderer, or while a
+  // texture is the target.
   void drawOn(SDL_Surface* surface) { surface_ = surface; }
   // Whether to leave out commands that later opaque ones wholly hide (the default): off to
   // compare with a frame drawn command by command.
@@ -60,8 +61,8 @@ class Painter {
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text);
   const Raster* raster(const engine::DrawPicture& picture);
-  // A translucent picture drawn at its own size: its opaque middle copied as it is and only
-  // what lies around it blended, which costs several times more a pixel.
+  // A translucent picture drawn at its own size on the surface: its opaque middle copied as it
+  // is and only what lies around it blended, which costs several times more a pixel.
   void copyAroundCover(const Raster& drawn, SDL_Rect to);
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
