@@ -131,12 +131,17 @@ void Painter::execute(const engine::DrawText& text) {
   if (surface_) {
     TextRenderer::Written written = text_.written(text);
     if (!written.pixels) return;
-    SDL_Rect clip{0, 0, surface_->w, surface_->h};
-    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Rect clip = surfaceClip();
     SDL_RenderFlush(renderer_);
     if (blendCoverage(*surface_, clip, *written.pixels, written.at, text.color)) return;
   }
   text_.draw(text);
+}
+
+SDL_Rect Painter::surfaceClip() const {
+  SDL_Rect clip{0, 0, surface_->w, surface_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  return clip;
 }
 
 void Painter::execute(const engine::DrawClip& clip) {
@@ -262,8 +267,11 @@ void Painter::execute(const engine::DrawPicture& picture) {
   int flip = (picture.flipX ? SDL_FLIP_HORIZONTAL : 0) | (picture.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_Rect to = rectOf(picture.to);
   bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  bool ownSize = to.w == drawn->width && to.h == drawn->height;
   if (picture.rotation == 0 && flip == 0) {
-    if (surface_ && blend && plain && to.w == drawn->width && to.h == drawn->height)
+    if (surface_ && plain && ownSize && !blend)
+      copyOpaque(*drawn, {0, 0, to.w, to.h}, {to.x, to.y});
+    else if (surface_ && plain && ownSize)
       copyAroundCover(*drawn, to);
     else
       SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
@@ -291,9 +299,22 @@ void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
   copy({0, bottom, drawn.width, drawn.height - bottom});
   copy({0, middle.y, middle.x, middle.h});
   copy({right, middle.y, drawn.width - right, middle.h});
+  copyOpaque(drawn, {middle.x, middle.y, middle.w, middle.h}, {to.x + middle.x, to.y + middle.y});
+}
+
+void Painter::copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (drawn.readable && SDL_LockTexture(drawn.texture, nullptr, &pixels, &pitch) == 0) {
+    SDL_RenderFlush(renderer_);
+    bool copied = copyPixels(*surface_, surfaceClip(), pixels, pitch, part, at);
+    SDL_UnlockTexture(drawn.texture);
+    if (copied) return;
+  }
   // The renderer takes each copy's blend mode as it is queued.
   SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_NONE);
-  copy({middle.x, middle.y, middle.w, middle.h});
+  SDL_Rect onto{at.x, at.y, part.w, part.h};
+  SDL_RenderCopy(renderer_, drawn.texture, &part, &onto);
 }
 
 }  // namespace backend

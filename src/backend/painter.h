@@ -64,6 +64,12 @@ class Painter {
   // A translucent picture drawn at its own size on the surface: its opaque middle copied as it
   // is and only what lies around it blended, which costs several times more a pixel.
   void copyAroundCover(const Raster& drawn, SDL_Rect to);
+  // Part of an opaque picture at its own size, with the part's top-left corner at `at`, copied
+  // onto the surface row by row where its pixels can be read: SDL's own copy is much slower for
+  // a picture cut by an edge, as a scrolling backdrop's tiles are.
+  void copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at);
+  // What the renderer's clip leaves of the surface.
+  SDL_Rect surfaceClip() const;
   // Which of the commands a later one hides wherever they draw (on the target or in `within`).
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
                            std::optional<engine::PixelRect> within);

@@ -1,7 +1,9 @@
 #include "backend/surface_blend.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -126,6 +128,31 @@ bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& cover
       row[x] = (kept(row[x], 255u - alphaOf[level]) & channels) + inkOf[level];
     }
   }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return true;
+}
+
+bool copyPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
+                SDL_Point at) {
+  const SDL_PixelFormat& format = *surface.format;
+  if (format.BytesPerPixel != 4 || format.Rmask != 0x00FF0000u || format.Gmask != 0x0000FF00u ||
+      format.Bmask != 0x000000FFu)
+    return false;
+  SDL_Rect placed{at.x, at.y, part.w, part.h};
+  SDL_Rect bounds{0, 0, surface.w, surface.h};
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&placed, &bounds, &inside) || !SDL_IntersectRect(&inside, &clip, &inside))
+    return true;
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  const auto* from = static_cast<const std::uint8_t*>(pixels) +
+                     static_cast<std::ptrdiff_t>(part.y + inside.y - at.y) * pitch +
+                     (part.x + inside.x - at.x) * 4;
+  auto* onto = static_cast<std::uint8_t*>(surface.pixels) +
+               static_cast<std::ptrdiff_t>(inside.y) * surface.pitch + inside.x * 4;
+  for (int y = 0; y < inside.h; ++y)
+    std::memcpy(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch,
+                from + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<std::size_t>(inside.w) * 4);
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
   return true;
 }

@@ -21,4 +21,11 @@ bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour);
 bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
                    engine::Color colour);
 
+// Copies `part` of a picture's ARGB8888 pixels (`pitch` bytes a row) onto a 32-bit surface with
+// its top-left corner at `at`, within `clip`, row by row: what SDL's unblended copy gives, which
+// costs it two to three times as long for a picture cut by an edge. False, copying nothing, for
+// a surface whose colour channels are not those of ARGB8888.
+bool copyPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
+                SDL_Point at);
+
 }  // namespace backend
