@@ -77,6 +77,12 @@ void Painter::paint(const std::vector<engine::DrawCommand>& commands,
     if (within && !std::holds_alternative<engine::DrawClip>(command) &&
         !engine::overlap(engine::extentOf(command), *within))
       continue;
+    auto cut = std::find_if(cutFills_.begin(), cutFills_.end(),
+                            [i](const CutFill& each) { return each.command == i; });
+    if (cut != cutFills_.end()) {
+      for (const engine::PixelRect& part : cut->parts) execute(engine::DrawFill{part, cut->colour});
+      continue;
+    }
     std::visit([this](const auto& each) { execute(each); }, command);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -177,6 +183,7 @@ const Raster* Painter::raster(const engine::DrawPicture& picture) {
 std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& commands,
                                   std::optional<engine::PixelRect> within) {
   std::vector<bool> result(commands.size(), false);
+  cutFills_.clear();
   if (!skipHidden_) return result;
   std::vector<std::optional<engine::PixelRect>> clips(commands.size());
   std::optional<engine::PixelRect> clip;
@@ -203,9 +210,16 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
     if (std::holds_alternative<engine::DrawClip>(commands[i])) continue;
     engine::PixelRect drawn = inside(engine::extentOf(commands[i]), i);
     if (drawn.w <= 0 || drawn.h <= 0) continue;
-    if (engine::coveredBy(drawn, covers)) {
+    std::vector<engine::PixelRect> seen = engine::uncovered(drawn, covers);
+    if (seen.empty()) {
       result[i] = true;
       continue;
+    }
+    // A translucent fill, a dim under a card, blends only what the covers leave of it.
+    constexpr std::size_t mostParts = 16;
+    if (!(seen.size() == 1 && seen.front() == drawn) && seen.size() <= mostParts) {
+      std::optional<engine::DrawFill> fill = fillOf(commands[i]);
+      if (fill && fill->color.a < 255) cutFills_.push_back({i, fill->color, std::move(seen)});
     }
     engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
     if (opaque.w <= 0 || opaque.h <= 0) continue;
@@ -245,19 +259,29 @@ engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {
   return {to.x + left, to.y + top, right - left, bottom - top};
 }
 
+std::optional<engine::DrawFill> Painter::fillOf(const engine::DrawCommand& command) {
+  if (const auto* fill = std::get_if<engine::DrawFill>(&command)) return *fill;
+  const auto* picture = std::get_if<engine::DrawPicture>(&command);
+  if (!picture || picture->rotation != 0) return std::nullopt;
+  const Raster* drawn = raster(*picture);
+  if (!drawn || !drawn->colour) return std::nullopt;
+  // A picture of one colour, tinted as a copy would tint it, is a fill.
+  auto times = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255);
+  };
+  const engine::Color& colour = *drawn->colour;
+  const engine::Color& tint = picture->tint;
+  return engine::DrawFill{picture->to,
+                          {times(colour.r, tint.r), times(colour.g, tint.g),
+                           times(colour.b, tint.b), times(colour.a, tint.a)}};
+}
+
 void Painter::execute(const engine::DrawPicture& picture) {
   const Raster* drawn = raster(picture);
   if (!drawn) return;
   const engine::Color& tint = picture.tint;
-  if (drawn->colour && picture.rotation == 0) {
-    // A picture of one colour, tinted as a copy would tint it, is a fill.
-    auto times = [](std::uint8_t a, std::uint8_t b) {
-      return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255);
-    };
-    const engine::Color& colour = *drawn->colour;
-    execute(engine::DrawFill{picture.to,
-                             {times(colour.r, tint.r), times(colour.g, tint.g),
-                              times(colour.b, tint.b), times(colour.a, tint.a)}});
+  if (std::optional<engine::DrawFill> fill = fillOf(picture)) {
+    execute(*fill);
     return;
   }
   SDL_SetTextureColorMod(drawn->texture, tint.r, tint.g, tint.b);

@@ -61,6 +61,8 @@ class Painter {
   void execute(const engine::DrawPicture& picture);
   void execute(const engine::DrawText& text);
   const Raster* raster(const engine::DrawPicture& picture);
+  // The fill that the command is, or draws as (a picture of one colour: a fade, a dim).
+  std::optional<engine::DrawFill> fillOf(const engine::DrawCommand& command);
   // A translucent picture drawn at its own size on the surface: its opaque middle copied as it
   // is and only what lies around it blended, which costs several times more a pixel.
   void copyAroundCover(const Raster& drawn, SDL_Rect to);
@@ -70,7 +72,8 @@ class Painter {
   void copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at);
   // What the renderer's clip leaves of the surface.
   SDL_Rect surfaceClip() const;
-  // Which of the commands a later one hides wherever they draw (on the target or in `within`).
+  // Which of the commands a later one hides wherever they draw (on the target or in `within`);
+  // the translucent fills that later ones hide in part go in cutFills_.
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
                            std::optional<engine::PixelRect> within);
   // Pictures that take another size from frame to frame (a ball that grows as it warms): the
@@ -102,6 +105,12 @@ class Painter {
   };
   std::vector<Growth> growths_;
   bool skipHidden_ = true;
+  struct CutFill {
+    std::size_t command;  // its place in the commands being painted
+    engine::Color colour;
+    std::vector<engine::PixelRect> parts;  // what no later cover hides of it
+  };
+  std::vector<CutFill> cutFills_;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
   std::vector<engine::DrawCommand> shown_;  // what the target shows, painted by paintChanges
