@@ -215,12 +215,22 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
       result[i] = true;
       continue;
     }
-    // A translucent fill, a dim under a card, blends only what the covers leave of it.
+    // A translucent fill, a dim under a card, blends only what the covers leave of it; only a
+    // large one is worth looking up.
     constexpr std::size_t mostParts = 16;
-    if (!(seen.size() == 1 && seen.front() == drawn) && seen.size() <= mostParts) {
+    constexpr std::int64_t large = 64 * 64;
+    if (area(drawn) >= large && !(seen.size() == 1 && seen.front() == drawn) &&
+        seen.size() <= mostParts) {
       std::optional<engine::DrawFill> fill = fillOf(commands[i]);
       if (fill && fill->color.a < 255) cutFills_.push_back({i, fill->color, std::move(seen)});
     }
+    // Once the covers are all taken, only a larger picture is looked up to replace one.
+    if (covers.size() == mostCovers &&
+        area(drawn) <=
+            area(*std::min_element(covers.begin(), covers.end(), [&](const auto& a, const auto& b) {
+              return area(a) < area(b);
+            })))
+      continue;
     engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
     if (opaque.w <= 0 || opaque.h <= 0) continue;
     if (covers.size() < mostCovers) {
