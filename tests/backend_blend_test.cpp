@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "backend/offscreen.h"
 #include "backend/surface_blend.h"
+#include "harness.h"
 
 // The painter's own blend must leave the pixels SDL's software renderer leaves, in every channel
 // and at every alpha, whatever was there before.
@@ -41,3 +45,115 @@ TEST(SurfaceBlend, GivesThePixelsOfSDLsBlendedFill) {
     SDL_FreeSurface(theirs);
   }
 }
+
+// A glyph run is a mask of white whose alpha is the coverage; written in a colour, it must leave
+// the pixels of SDL's tinted copy of that mask, clipped and cut by the surface's edges as SDL
+// cuts it. White at full alpha is left to SDL, which copies it untinted with its own rounding.
+TEST(SurfaceBlend, WritesCoverageAsSDLsTintedCopyDoes) {
+  struct Case {
+    engine::Color colour;
+    SDL_Point at;
+    SDL_Rect clip;
+  };
+  const Case cases[] = {
+      {{244, 241, 232, 255}, {10, 5}, {0, 0, 320, 300}},    // a colour, opaque
+      {{27, 42, 65, 131}, {-40, -20}, {0, 0, 320, 300}},    // translucent, off the top left
+      {{255, 255, 255, 90}, {100, 120}, {0, 0, 320, 300}},  // white fading: still tinted
+      {{200, 80, 10, 255}, {90, 60}, {120, 70, 41, 33}},    // within a clip
+      {{9, 9, 9, 3}, {200, 250}, {0, 0, 320, 300}},         // off the bottom right
+  };
+  SDL_Surface* coverage = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(coverage);
+  std::mt19937 random(11);
+  auto* levels = static_cast<std::uint32_t*>(coverage->pixels);
+  // Every level against every other: the column is the coverage, rows vary what lies below.
+  for (int i = 0; i < 256 * 256; ++i) levels[i] = std::uint32_t(i % 256) << 24 | 0xFFFFFFu;
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_XRGB8888}) {
+    for (const Case& each : cases) {
+      SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 320, 300, 32, format);
+      SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 320, 300, 32, format);
+      ASSERT_TRUE(ours && theirs);
+      auto* pixels = static_cast<std::uint32_t*>(ours->pixels);
+      for (int i = 0; i < ours->w * ours->h; ++i) pixels[i] = random();
+      std::memcpy(theirs->pixels, ours->pixels, static_cast<std::size_t>(ours->pitch) * ours->h);
+      SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(theirs);
+      ASSERT_TRUE(renderer);
+      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, coverage);
+      ASSERT_TRUE(texture);
+      SDL_SetTextureColorMod(texture, each.colour.r, each.colour.g, each.colour.b);
+      SDL_SetTextureAlphaMod(texture, each.colour.a);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderSetClipRect(renderer, &each.clip);
+      SDL_Rect to{each.at.x, each.at.y, coverage->w, coverage->h};
+      SDL_RenderCopy(renderer, texture, nullptr, &to);
+      SDL_RenderPresent(renderer);
+      ASSERT_TRUE(backend::blendCoverage(*ours, each.clip, *coverage, each.at, each.colour));
+      std::uint32_t mask = format == SDL_PIXELFORMAT_XRGB8888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      for (int i = 0; i < ours->w * ours->h; ++i) {
+        ASSERT_EQ(pixels[i] & mask, static_cast<std::uint32_t*>(theirs->pixels)[i] & mask)
+            << SDL_GetPixelFormatName(format) << " pixel " << i << " at " << each.at.x << ","
+            << each.at.y;
+      }
+      SDL_DestroyTexture(texture);
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(ours);
+      SDL_FreeSurface(theirs);
+    }
+  }
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(target);
+  EXPECT_FALSE(
+      backend::blendCoverage(*target, {0, 0, 8, 8}, *coverage, {0, 0}, {255, 255, 255, 255}));
+  SDL_FreeSurface(target);
+  SDL_FreeSurface(coverage);
+}
+
+namespace {
+
+struct Blended {
+  const char* scene;
+  std::vector<std::string> steps;  // driver lines; every frame of each `frames N` is compared
+};
+
+class PainterBlending : public ::testing::TestWithParam<Blended> {};
+
+}  // namespace
+
+// The painter blends fades, dims, text and the edges of translucent pictures on the canvas
+// itself; every frame must have the pixels SDL's renderer gives when it draws them all.
+TEST_P(PainterBlending, LeavesThePixelsOfSDLsRenderer) {
+  const Blended& run = GetParam();
+  AppHarness app(run.scene);
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas ours{resources, 960, 540}, theirs{resources, 960, 540};
+  ASSERT_FALSE(ours.problem()) << *ours.problem();
+  theirs.ownBlending(false);
+  int frames = 0;
+  for (const std::string& step : run.steps) {
+    int count = step.rfind("frames ", 0) == 0 ? std::stoi(step.substr(7)) : 0;
+    if (count == 0) app.run(step);
+    for (int k = 0; k < count; ++k) {
+      app.run("frames 1");
+      ours.draw(app.world());
+      theirs.draw(app.world());
+      ++frames;
+      ASSERT_EQ(ours.picture().pixels, theirs.picture().pixels)
+          << run.scene << ": frame " << frames << " after \"" << step << "\" differs";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PainterBlending,
+                         ::testing::Values(Blended{"Main Menu", {"frames 32"}},
+                                           Blended{"Select Scientist", {"frames 32"}},
+                                           Blended{"Loading Scene",
+                                                   {"frames 30", "wait 1.5", "frames 10"}},
+                                           Blended{"Syringe Selected",
+                                                   {"frames 40", "tap \"Skip Lesson\"", "frames 2",
+                                                    "tap \"Settings Button\"", "frames 20"}}),
+                         [](const ::testing::TestParamInfo<Blended>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.scene))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });

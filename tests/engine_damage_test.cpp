@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,4 +199,32 @@ TEST(Damage, ARectIsCoveredOnlyWhenEveryPixelOfItIsUnderACover) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(engine::coveredBy(rect, c.covers), c.covered) << c.covers.size() << " covers";
+}
+
+// A translucent fill under a card is blended only where the card leaves it: every pixel of the
+// rect outside the covers must lie in exactly one part, and no pixel under a cover in any.
+TEST(Damage, WhatARectLeavesUncoveredIsEachPixelOutsideTheCoversOnce) {
+  const PixelRect rect{10, 20, 40, 30};
+  const std::vector<std::vector<PixelRect>> coverSets = {
+      {},
+      {{0, 0, 100, 100}},
+      {{20, 30, 10, 10}},                                    // a hole in the middle
+      {{0, 0, 100, 25}, {45, 0, 100, 100}},                  // the top and the right
+      {{15, 25, 10, 10}, {20, 30, 20, 15}, {60, 60, 5, 5}},  // overlapping, one outside
+  };
+  auto in = [](const PixelRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+  };
+  for (const auto& covers : coverSets) {
+    std::vector<PixelRect> parts = engine::uncovered(rect, covers);
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+      for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        bool covered = std::any_of(covers.begin(), covers.end(),
+                                   [&](const PixelRect& c) { return in(c, x, y); });
+        auto count = std::count_if(parts.begin(), parts.end(),
+                                   [&](const PixelRect& p) { return in(p, x, y); });
+        ASSERT_EQ(count, covered ? 0 : 1) << covers.size() << " covers, pixel " << x << "," << y;
+      }
+    for (const PixelRect& part : parts) EXPECT_TRUE(engine::overlap(part, rect) == part);
+  }
 }

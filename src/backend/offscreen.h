@@ -43,6 +43,9 @@ class OffscreenCanvas {
   void awaitPictures() { painter_->pictures().prepareNow({}); }
   // See Painter::skipHidden.
   void skipHidden(bool skip) { painter_->skipHidden(skip); }
+  // Whether the painter blends on the canvas itself (the default; see Painter::drawOn): off to
+  // leave every pixel to SDL's renderer, to compare with.
+  void ownBlending(bool own) { painter_->drawOn(own ? surface_ : nullptr); }
   Picture picture() const;
   std::optional<std::string> savePng(const std::filesystem::path& file) const;
   const engine::Viewport& viewport() const { return painter_->viewport(); }

@@ -1,6 +1,7 @@
 #include "backend/painter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <variant>
 
@@ -77,6 +78,12 @@ void Painter::paint(const std::vector<engine::DrawCommand>& commands,
     if (within && !std::holds_alternative<engine::DrawClip>(command) &&
         !engine::overlap(engine::extentOf(command), *within))
       continue;
+    auto cut = std::find_if(cutFills_.begin(), cutFills_.end(),
+                            [i](const CutFill& each) { return each.command == i; });
+    if (cut != cutFills_.end()) {
+      for (const engine::PixelRect& part : cut->parts) execute(engine::DrawFill{part, cut->colour});
+      continue;
+    }
     std::visit([this](const auto& each) { execute(each); }, command);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -127,6 +134,23 @@ void Painter::execute(const engine::DrawFill& fill) {
   SDL_RenderFillRect(renderer_, &to);
 }
 
+void Painter::execute(const engine::DrawText& text) {
+  if (surface_) {
+    TextRenderer::Written written = text_.written(text);
+    if (!written.pixels) return;
+    SDL_Rect clip = surfaceClip();
+    SDL_RenderFlush(renderer_);
+    if (blendCoverage(*surface_, clip, *written.pixels, written.at, text.color)) return;
+  }
+  text_.draw(text);
+}
+
+SDL_Rect Painter::surfaceClip() const {
+  SDL_Rect clip{0, 0, surface_->w, surface_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  return clip;
+}
+
 void Painter::execute(const engine::DrawClip& clip) {
   std::optional<engine::PixelRect> limit = clip.to;
   if (within_) {
@@ -160,6 +184,7 @@ const Raster* Painter::raster(const engine::DrawPicture& picture) {
 std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& commands,
                                   std::optional<engine::PixelRect> within) {
   std::vector<bool> result(commands.size(), false);
+  cutFills_.clear();
   if (!skipHidden_) return result;
   std::vector<std::optional<engine::PixelRect>> clips(commands.size());
   std::optional<engine::PixelRect> clip;
@@ -175,21 +200,48 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
     if (seen && clips[i]) seen = engine::overlap(*seen, *clips[i]);
     return seen.value_or(engine::PixelRect{});
   };
-  // A few large covers hide all that can be hidden: a backdrop, a panel, a card.
+  // A few large covers hide all that can be hidden: a backdrop, a panel, a card. The largest
+  // are kept: a scene's many small opaque pictures drawn over its backdrop must not crowd out
+  // the backdrop's tiles, which hide the fills of the whole canvas drawn before them.
   constexpr std::size_t mostCovers = 8;
+  auto area = [](const engine::PixelRect& rect) { return std::int64_t{rect.w} * rect.h; };
   std::vector<engine::PixelRect> covers;
   auto coverOfPicture = [this](const engine::DrawPicture& picture) { return cover(picture); };
   for (std::size_t i = commands.size(); i-- > 0;) {
     if (std::holds_alternative<engine::DrawClip>(commands[i])) continue;
     engine::PixelRect drawn = inside(engine::extentOf(commands[i]), i);
     if (drawn.w <= 0 || drawn.h <= 0) continue;
-    if (engine::coveredBy(drawn, covers)) {
+    std::vector<engine::PixelRect> seen = engine::uncovered(drawn, covers);
+    if (seen.empty()) {
       result[i] = true;
       continue;
     }
-    if (covers.size() == mostCovers) continue;
+    // A translucent fill, a dim under a card, blends only what the covers leave of it; only a
+    // large one is worth looking up.
+    constexpr std::size_t mostParts = 16;
+    constexpr std::int64_t large = 64 * 64;
+    if (area(drawn) >= large && !(seen.size() == 1 && seen.front() == drawn) &&
+        seen.size() <= mostParts) {
+      std::optional<engine::DrawFill> fill = fillOf(commands[i]);
+      if (fill && fill->color.a < 255) cutFills_.push_back({i, fill->color, std::move(seen)});
+    }
+    // Once the covers are all taken, only a larger picture is looked up to replace one.
+    if (covers.size() == mostCovers &&
+        area(drawn) <=
+            area(*std::min_element(covers.begin(), covers.end(), [&](const auto& a, const auto& b) {
+              return area(a) < area(b);
+            })))
+      continue;
     engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
-    if (opaque.w > 0 && opaque.h > 0) covers.push_back(opaque);
+    if (opaque.w <= 0 || opaque.h <= 0) continue;
+    if (covers.size() < mostCovers) {
+      covers.push_back(opaque);
+      continue;
+    }
+    auto smallest =
+        std::min_element(covers.begin(), covers.end(),
+                         [&](const auto& a, const auto& b) { return area(a) < area(b); });
+    if (area(*smallest) < area(opaque)) *smallest = opaque;
   }
   return result;
 }
@@ -218,19 +270,29 @@ engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {
   return {to.x + left, to.y + top, right - left, bottom - top};
 }
 
+std::optional<engine::DrawFill> Painter::fillOf(const engine::DrawCommand& command) {
+  if (const auto* fill = std::get_if<engine::DrawFill>(&command)) return *fill;
+  const auto* picture = std::get_if<engine::DrawPicture>(&command);
+  if (!picture || picture->rotation != 0) return std::nullopt;
+  const Raster* drawn = raster(*picture);
+  if (!drawn || !drawn->colour) return std::nullopt;
+  // A picture of one colour, tinted as a copy would tint it, is a fill.
+  auto times = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255);
+  };
+  const engine::Color& colour = *drawn->colour;
+  const engine::Color& tint = picture->tint;
+  return engine::DrawFill{picture->to,
+                          {times(colour.r, tint.r), times(colour.g, tint.g),
+                           times(colour.b, tint.b), times(colour.a, tint.a)}};
+}
+
 void Painter::execute(const engine::DrawPicture& picture) {
   const Raster* drawn = raster(picture);
   if (!drawn) return;
   const engine::Color& tint = picture.tint;
-  if (drawn->colour && picture.rotation == 0) {
-    // A picture of one colour, tinted as a copy would tint it, is a fill.
-    auto times = [](std::uint8_t a, std::uint8_t b) {
-      return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255);
-    };
-    const engine::Color& colour = *drawn->colour;
-    execute(engine::DrawFill{picture.to,
-                             {times(colour.r, tint.r), times(colour.g, tint.g),
-                              times(colour.b, tint.b), times(colour.a, tint.a)}});
+  if (std::optional<engine::DrawFill> fill = fillOf(picture)) {
+    execute(*fill);
     return;
   }
   SDL_SetTextureColorMod(drawn->texture, tint.r, tint.g, tint.b);
@@ -239,8 +301,15 @@ void Painter::execute(const engine::DrawPicture& picture) {
   SDL_SetTextureBlendMode(drawn->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   int flip = (picture.flipX ? SDL_FLIP_HORIZONTAL : 0) | (picture.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_Rect to = rectOf(picture.to);
+  bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  bool ownSize = to.w == drawn->width && to.h == drawn->height;
   if (picture.rotation == 0 && flip == 0) {
-    SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
+    if (surface_ && plain && ownSize && !blend)
+      copyOpaque(*drawn, {0, 0, to.w, to.h}, {to.x, to.y});
+    else if (surface_ && plain && ownSize)
+      copyAroundCover(*drawn, to);
+    else
+      SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
   } else {
     SDL_RenderCopyEx(renderer_, drawn->texture, nullptr, &to, -picture.rotation, nullptr,
                      static_cast<SDL_RendererFlip>(flip));
@@ -283,6 +352,42 @@ void Painter::paintShape(const engine::DrawCommand& command, engine::Color colou
     SDL_DestroyTexture(texture);
   }
   SDL_FreeSurface(picture);
+}
+
+void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
+  const engine::PixelRect& middle = drawn.cover;
+  // Below this, one blended copy costs less than five copies.
+  constexpr int smallest = 64 * 64;
+  if (middle.w * middle.h < smallest) {
+    SDL_RenderCopy(renderer_, drawn.texture, nullptr, &to);
+    return;
+  }
+  auto copy = [&](SDL_Rect from) {
+    if (from.w <= 0 || from.h <= 0) return;
+    SDL_Rect onto{to.x + from.x, to.y + from.y, from.w, from.h};
+    SDL_RenderCopy(renderer_, drawn.texture, &from, &onto);
+  };
+  const int right = middle.x + middle.w, bottom = middle.y + middle.h;
+  copy({0, 0, drawn.width, middle.y});
+  copy({0, bottom, drawn.width, drawn.height - bottom});
+  copy({0, middle.y, middle.x, middle.h});
+  copy({right, middle.y, drawn.width - right, middle.h});
+  copyOpaque(drawn, {middle.x, middle.y, middle.w, middle.h}, {to.x + middle.x, to.y + middle.y});
+}
+
+void Painter::copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (drawn.readable && SDL_LockTexture(drawn.texture, nullptr, &pixels, &pitch) == 0) {
+    SDL_RenderFlush(renderer_);
+    bool copied = copyPixels(*surface_, surfaceClip(), pixels, pitch, part, at);
+    SDL_UnlockTexture(drawn.texture);
+    if (copied) return;
+  }
+  // The renderer takes each copy's blend mode as it is queued.
+  SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_NONE);
+  SDL_Rect onto{at.x, at.y, part.w, part.h};
+  SDL_RenderCopy(renderer_, drawn.texture, &part, &onto);
 }
 
 }  // namespace backend

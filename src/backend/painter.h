@@ -29,7 +29,9 @@ class Painter {
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
   // The surface that a software renderer draws on, whose translucent fills (fades, dims) the
   // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
-  // Null for any other renderer, or while a texture is the target.
+  // Text is written on it the same way, and translucent pictures copy their opaque middles
+  // unblended; the pixels are those SDL would give. Null for any other renderer, or while a
+  // texture is the target.
   void drawOn(SDL_Surface* surface) { surface_ = surface; }
   // Whether to leave out commands that later opaque ones wholly hide (the default): off to
   // compare with a frame drawn command by command.
@@ -57,15 +59,27 @@ class Painter {
   void execute(const engine::DrawFill& fill);
   void execute(const engine::DrawClip& clip);
   void execute(const engine::DrawPicture& picture);
-  void execute(const engine::DrawText& text) { text_.draw(text); }
   void execute(const engine::DrawLine& line);
   void execute(const engine::DrawDisc& disc);
   // Lays a colour over the target where a shape covers it; `shape` adds the shape to a coverage
   // of the target's pixels that it may touch.
   template <class Shape>
   void paintShape(const engine::DrawCommand& command, engine::Color colour, Shape shape);
+  void execute(const engine::DrawText& text);
   const Raster* raster(const engine::DrawPicture& picture);
-  // Which of the commands a later one hides wherever they draw (on the target or in `within`).
+  // The fill that the command is, or draws as (a picture of one colour: a fade, a dim).
+  std::optional<engine::DrawFill> fillOf(const engine::DrawCommand& command);
+  // A translucent picture drawn at its own size on the surface: its opaque middle copied as it
+  // is and only what lies around it blended, which costs several times more a pixel.
+  void copyAroundCover(const Raster& drawn, SDL_Rect to);
+  // Part of an opaque picture at its own size, with the part's top-left corner at `at`, copied
+  // onto the surface row by row where its pixels can be read: SDL's own copy is much slower for
+  // a picture cut by an edge, as a scrolling backdrop's tiles are.
+  void copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at);
+  // What the renderer's clip leaves of the surface.
+  SDL_Rect surfaceClip() const;
+  // Which of the commands a later one hides wherever they draw (on the target or in `within`);
+  // the translucent fills that later ones hide in part go in cutFills_.
   std::vector<bool> hidden(const std::vector<engine::DrawCommand>& commands,
                            std::optional<engine::PixelRect> within);
   // Pictures that take another size from frame to frame (a ball that grows as it warms): the
@@ -97,6 +111,12 @@ class Painter {
   };
   std::vector<Growth> growths_;
   bool skipHidden_ = true;
+  struct CutFill {
+    std::size_t command;  // its place in the commands being painted
+    engine::Color colour;
+    std::vector<engine::PixelRect> parts;  // what no later cover hides of it
+  };
+  std::vector<CutFill> cutFills_;
   std::optional<engine::PixelRect> within_;  // what the commands being carried out may touch
   const std::vector<engine::DrawCommand>* composed_ = nullptr;  // by the last `changes`
   std::vector<engine::DrawCommand> shown_;  // what the target shows, painted by paintChanges

@@ -20,6 +20,12 @@ constexpr std::uint64_t preparedFrames = 600;
 constexpr std::uint64_t guessedFrames = 30;
 constexpr unsigned mostThreads = 8;
 
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 PictureRequest PictureRequest::of(const engine::DrawPicture& picture) {
@@ -29,6 +35,7 @@ PictureRequest PictureRequest::of(const engine::DrawPicture& picture) {
 
 Pictures::Pictures(SDL_Renderer* renderer, const engine::ResourceStore& resources, unsigned threads)
     : renderer_(renderer),
+      software_(isSoftware(renderer)),
       resources_(resources),
       threads_(threads ? threads
                        : std::clamp(std::thread::hardware_concurrency(), 1u, mostThreads)) {}
@@ -179,15 +186,24 @@ const Raster* Pictures::remember(const std::string& key, MadePicture made, const
     return nullptr;
   }
   SDL_Surface& pixels = *made.surface;
-  Raster raster{SDL_CreateTextureFromSurface(renderer_, &pixels),
-                pixels.w,
-                pixels.h,
-                made.opaque,
-                made.cover,
-                made.colour};
+  Raster raster{textureOf(pixels), pixels.w,    pixels.h, made.opaque,
+                made.cover,        made.colour, software_};
   if (!raster.texture) return nullptr;
   return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil, guess})
               .first->second.raster;
+}
+
+SDL_Texture* Pictures::textureOf(SDL_Surface& pixels) {
+  if (!software_) return SDL_CreateTextureFromSurface(renderer_, &pixels);
+  // A streaming texture, whose pixels can be read.
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, pixels.w, pixels.h);
+  if (texture && SDL_UpdateTexture(texture, nullptr, pixels.pixels, pixels.pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 void Pictures::prepare(std::span<const engine::DrawCommand> commands, bool guess) {

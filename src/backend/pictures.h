@@ -27,6 +27,9 @@ struct Raster {
   engine::PixelRect cover;  // opaque pixels, in the picture's own (see MadePicture)
   // Every pixel this colour (a fade, a dim): filled rather than copied, which is much faster.
   std::optional<engine::Color> colour;
+  // Its pixels, ARGB8888, can be read with SDL_LockTexture: on a software renderer, which
+  // keeps them in memory anyway, for the painter to copy them itself.
+  bool readable = false;
 };
 
 // One picture as a draw command asks for it, at the size it takes on screen.
@@ -110,8 +113,10 @@ class Pictures {
   std::shared_ptr<const std::string> svgText(const std::string& path,
                                              const std::filesystem::path& file);
   PictureWorkers& workers();
+  SDL_Texture* textureOf(SDL_Surface& pixels);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // the renderer is SDL's software renderer
   const engine::ResourceStore& resources_;
   std::map<std::string, std::optional<std::filesystem::path>> files_;
   unsigned threads_;

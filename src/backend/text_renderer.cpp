@@ -36,7 +36,10 @@ const char* fontFile(engine::Font font) {
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) { TTF_Init(); }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture.texture);
+  for (auto& [key, texture] : textures_) {
+    SDL_DestroyTexture(texture.texture);
+    SDL_FreeSurface(texture.pixels);
+  }
   for (auto& [key, font] : faces_)
     if (font) TTF_CloseFont(font);
   TTF_Quit();
@@ -97,14 +100,25 @@ TextRenderer::Texture* TextRenderer::run(TTF_Font* face, engine::Font font, int 
   auto found = textures_.find(key);
   if (found == textures_.end()) {
     SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.c_str(), white);
-    if (!surface) return nullptr;
-    Texture made{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, 0, 0};
-    SDL_FreeSurface(surface);
-    if (!made.texture) return nullptr;
-    found = textures_.emplace(key, made).first;
+    return keep(std::move(key), surface, 0);
   }
   found->second.lastUsed = frame_;
   return &found->second;
+}
+
+TextRenderer::Texture* TextRenderer::keep(std::string key, SDL_Surface* surface, int offset) {
+  if (!surface) return nullptr;
+  Texture made{SDL_CreateTextureFromSurface(renderer_, surface),
+               surface,
+               surface->w,
+               surface->h,
+               offset,
+               frame_};
+  if (!made.texture) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return &textures_.emplace(std::move(key), made).first->second;
 }
 
 TextRenderer::Texture* TextRenderer::glyph(TTF_Font* face, engine::Font font, int pixels,
@@ -114,34 +128,43 @@ TextRenderer::Texture* TextRenderer::glyph(TTF_Font* face, engine::Font font, in
   if (found == textures_.end()) {
     auto code = static_cast<Uint32>(character);
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(face, code, white);
-    if (!surface) return nullptr;
     int minX = 0;
     TTF_GlyphMetrics32(face, code, &minX, nullptr, nullptr, nullptr, nullptr);
-    Texture made{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h,
-                 std::min(minX, 0), 0};
-    SDL_FreeSurface(surface);
-    if (!made.texture) return nullptr;
-    found = textures_.emplace(key, made).first;
+    return keep(std::move(key), surface, std::min(minX, 0));
   }
   found->second.lastUsed = frame_;
   return &found->second;
 }
 
-void TextRenderer::draw(const engine::DrawText& text) {
+TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect& to) {
   TTF_Font* opened = face(text.font, text.pixels);
-  if (!opened || text.text.empty()) return;
-  Texture* drawn = nullptr;
+  if (!opened || text.text.empty()) return nullptr;
+  Texture* found = nullptr;
   if (text.glyph) {
     std::u32string characters = platform::decodeUtf8(text.text);
-    if (!characters.empty()) drawn = glyph(opened, text.font, text.pixels, characters.front());
+    if (!characters.empty()) found = glyph(opened, text.font, text.pixels, characters.front());
   } else {
-    drawn = run(opened, text.font, text.pixels, text.text);
+    found = run(opened, text.font, text.pixels, text.text);
   }
+  if (found)
+    to = {static_cast<int>(std::lround(text.x)) + found->offset,
+          static_cast<int>(std::lround(text.y)), found->width, found->height};
+  return found;
+}
+
+void TextRenderer::draw(const engine::DrawText& text) {
+  SDL_Rect to;
+  Texture* drawn = find(text, to);
   if (!drawn) return;
   tint(drawn->texture, text.color);
-  SDL_Rect to{static_cast<int>(std::lround(text.x)) + drawn->offset,
-              static_cast<int>(std::lround(text.y)), drawn->width, drawn->height};
   SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
+}
+
+TextRenderer::Written TextRenderer::written(const engine::DrawText& text) {
+  SDL_Rect to;
+  Texture* drawn = find(text, to);
+  if (!drawn) return {};
+  return {drawn->pixels, {to.x, to.y}};
 }
 
 void TextRenderer::endFrame() {
@@ -150,6 +173,7 @@ void TextRenderer::endFrame() {
   std::erase_if(textures_, [&](auto& item) {
     if (frame_ - item.second.lastUsed <= keptFrames) return false;
     SDL_DestroyTexture(item.second.texture);
+    SDL_FreeSurface(item.second.pixels);
     return true;
   });
 }

@@ -35,12 +35,21 @@ class TextRenderer final : public engine::FontMetrics {
 
   // Draws a run or a glyph at its pen position, tinted with its colour.
   void draw(const engine::DrawText& text);
+  // What draw copies for the text: the run's or the glyph's pixels, white with the coverage in
+  // their alpha, and where their top-left corner goes; null pixels where it draws nothing. For
+  // writing it straight onto a surface, valid until endFrame.
+  struct Written {
+    const SDL_Surface* pixels = nullptr;
+    SDL_Point at{};
+  };
+  Written written(const engine::DrawText& text);
   // Call once per drawn frame.
   void endFrame();
 
  private:
   struct Texture {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // what the texture was made of
     int width = 0;
     int height = 0;
     int offset = 0;  // pixels left of the pen where the texture starts
@@ -51,6 +60,10 @@ class TextRenderer final : public engine::FontMetrics {
   TTF_Font* face(engine::Font font, int pixels);
   Texture* run(TTF_Font* face, engine::Font font, int pixels, const std::string& text);
   Texture* glyph(TTF_Font* face, engine::Font font, int pixels, char32_t character);
+  // The run or glyph of the text, and where it goes; null where there is none.
+  Texture* find(const engine::DrawText& text, SDL_Rect& to);
+  // Keeps a texture made of `surface`, which it then owns; null where it cannot be made.
+  Texture* keep(std::string key, SDL_Surface* surface, int offset);
 
   SDL_Renderer* renderer_;
   std::map<std::pair<engine::Font, int>, TTF_Font*> faces_;

@@ -250,7 +250,11 @@ std::vector<PixelRect> coversOver(std::vector<Occluder>& occluders, const PixelR
 }  // namespace
 
 bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers) {
-  if (empty(rect)) return true;
+  return uncovered(rect, covers).empty();
+}
+
+std::vector<PixelRect> uncovered(const PixelRect& rect, const std::vector<PixelRect>& covers) {
+  if (empty(rect)) return {};
   // What is left of the rect, cut by one cover after another into the parts outside it.
   std::vector<PixelRect> left{rect}, next;
   for (const PixelRect& cover : covers) {
@@ -270,9 +274,9 @@ bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers) {
       keep({inside->x + inside->w, inside->y, part.x + part.w - inside->x - inside->w, inside->h});
     }
     std::swap(left, next);
-    if (left.empty()) return true;
+    if (left.empty()) break;
   }
-  return false;
+  return left;
 }
 
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover) {

@@ -18,6 +18,9 @@ std::optional<PixelRect> overlap(const PixelRect& a, const PixelRect& b);
 
 // Whether every pixel of `rect` lies in one or another of `covers`.
 bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers);
+// The pixels of `rect` in none of `covers`, as rects that do not overlap: none where it is
+// covered whole, `rect` itself where no cover meets it.
+std::vector<PixelRect> uncovered(const PixelRect& rect, const std::vector<PixelRect>& covers);
 
 // What a frame has to draw again of the frame before it, found from the two frames' commands.
 struct Damage {
