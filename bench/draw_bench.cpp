@@ -252,6 +252,26 @@ static void DrawOptionsOverLesson(benchmark::State& state) {
 }
 BENCHMARK(DrawOptionsOverLesson)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The options panel easing in over the solved syringe lesson, closed again between iterations.
+static void DrawOptionsOpening(benchmark::State& state) {
+  measureScript(state, "Syringe Selected", syringeSolved + "\ntap \"Settings Button\"",
+                "tap \"Options Close\"\nframes 30\ntap \"Settings Button\"", 30);
+}
+BENCHMARK(DrawOptionsOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The notebook easing in over the syringe lesson, three trials in its table and the selected
+// one's graph: its dim, its panel, the table and the graph's lines drawn while it moves.
+static void DrawNotebookOpening(benchmark::State& state) {
+  std::string trials = "frames 3\ntap \"Skip Lesson\"\nframes 2";
+  for (int k = 0; k < 3; ++k)
+    trials += "\ntap \"Reset Button\"\nframes 2\nslide \"Slider\" " + std::to_string(1 + k) +
+              "\nframes 1\ntap \"Set Initial\"\nframes 2\nslide \"Slider\" " +
+              std::to_string(4 - k) + "\nframes 1\ntap \"Get Final\"\nframes 400";
+  measureScript(state, "Syringe Selected", trials + "\ntap \"Notebook Button\"",
+                "tap \"Notebook Close\"\nframes 30\ntap \"Notebook Button\"", 30);
+}
+BENCHMARK(DrawNotebookOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The loading scene with the advertisement card over it, a second after the card came.
 static void DrawLoadingSceneWithAdCard(benchmark::State& state) {
   BenchApp app("Main Menu", "fill");
