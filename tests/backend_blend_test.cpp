@@ -108,6 +108,62 @@ TEST(SurfaceBlend, WritesCoverageAsSDLsTintedCopyDoes) {
   SDL_FreeSurface(coverage);
 }
 
+// A picture fading in or out (a panel easing in) must leave the pixels of SDL's copy of it with
+// that alpha: every alpha of the picture's own against all that may lie below, clipped and cut
+// by the surface's edges as SDL cuts it.
+TEST(SurfaceBlend, BlendsAFadingPictureAsSDLsCopyDoes) {
+  struct Case {
+    std::uint8_t alpha;
+    SDL_Point at;
+    SDL_Rect clip;
+  };
+  const Case cases[] = {
+      {254, {10, 5}, {0, 0, 320, 300}},     // almost there
+      {133, {-40, -20}, {0, 0, 320, 300}},  // half, off the top left
+      {1, {100, 120}, {0, 0, 320, 300}},    // almost nothing, off the bottom right
+      {77, {30, 20}, {120, 70, 41, 33}},    // within a clip
+  };
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(picture);
+  std::mt19937 random(13);
+  auto* colours = static_cast<std::uint32_t*>(picture->pixels);
+  // Each column another alpha of the picture's own, each pixel another colour.
+  for (int i = 0; i < 256 * 256; ++i)
+    colours[i] = std::uint32_t(i % 256) << 24 | (static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_XRGB8888}) {
+    for (const Case& each : cases) {
+      SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 320, 300, 32, format);
+      SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 320, 300, 32, format);
+      ASSERT_TRUE(ours && theirs);
+      auto* pixels = static_cast<std::uint32_t*>(ours->pixels);
+      for (int i = 0; i < ours->w * ours->h; ++i) pixels[i] = random();
+      std::memcpy(theirs->pixels, ours->pixels, static_cast<std::size_t>(ours->pitch) * ours->h);
+      SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(theirs);
+      ASSERT_TRUE(renderer);
+      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+      ASSERT_TRUE(texture);
+      SDL_SetTextureAlphaMod(texture, each.alpha);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderSetClipRect(renderer, &each.clip);
+      SDL_Rect to{each.at.x, each.at.y, picture->w, picture->h};
+      SDL_RenderCopy(renderer, texture, nullptr, &to);
+      SDL_RenderPresent(renderer);
+      ASSERT_TRUE(backend::blendPixels(*ours, each.clip, picture->pixels, picture->pitch,
+                                       {0, 0, picture->w, picture->h}, each.at, each.alpha));
+      std::uint32_t mask = format == SDL_PIXELFORMAT_XRGB8888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      for (int i = 0; i < ours->w * ours->h; ++i) {
+        ASSERT_EQ(pixels[i] & mask, static_cast<std::uint32_t*>(theirs->pixels)[i] & mask)
+            << SDL_GetPixelFormatName(format) << " pixel " << i << " alpha " << int(each.alpha);
+      }
+      SDL_DestroyTexture(texture);
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(ours);
+      SDL_FreeSurface(theirs);
+    }
+  }
+  SDL_FreeSurface(picture);
+}
+
 namespace {
 
 struct Blended {
@@ -143,17 +199,22 @@ TEST_P(PainterBlending, LeavesThePixelsOfSDLsRenderer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, PainterBlending,
-                         ::testing::Values(Blended{"Main Menu", {"frames 32"}},
-                                           Blended{"Select Scientist", {"frames 32"}},
-                                           Blended{"Loading Scene",
-                                                   {"frames 30", "wait 1.5", "frames 10"}},
-                                           Blended{"Syringe Selected",
-                                                   {"frames 40", "tap \"Skip Lesson\"", "frames 2",
-                                                    "tap \"Settings Button\"", "frames 20"}}),
-                         [](const ::testing::TestParamInfo<Blended>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.scene))
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PainterBlending,
+    ::testing::Values(Blended{"Main Menu", {"frames 32"}},
+                      Blended{"Select Scientist", {"frames 32"}},
+                      Blended{"Loading Scene", {"frames 30", "wait 1.5", "frames 10"}},
+                      Blended{"Syringe Selected",
+                              {"frames 40", "tap \"Skip Lesson\"", "frames 2",
+                               "tap \"Settings Button\"", "frames 20"}},
+                      Blended{
+                          "Syringe Selected",
+                          {"frames 3", "tap \"Skip Lesson\"", "frames 2", "slide \"Slider\" 1",
+                           "tap \"Set Initial\"", "wait 0.1", "slide \"Slider\" 4",
+                           "tap \"Get Final\"", "wait 7", "tap \"Notebook Button\"", "frames 20"}}),
+    [](const ::testing::TestParamInfo<Blended>& info) {
+      std::string name;
+      for (char c : std::string(info.param.scene))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name + std::to_string(info.index);
+    });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <variant>
 
 #include "backend/strokes.h"
@@ -301,14 +302,15 @@ void Painter::execute(const engine::DrawPicture& picture) {
   SDL_SetTextureBlendMode(drawn->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   int flip = (picture.flipX ? SDL_FLIP_HORIZONTAL : 0) | (picture.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_Rect to = rectOf(picture.to);
-  bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+  bool plain = white && tint.a == 255;
   bool ownSize = to.w == drawn->width && to.h == drawn->height;
   if (picture.rotation == 0 && flip == 0) {
     if (surface_ && plain && ownSize && !blend)
       copyOpaque(*drawn, {0, 0, to.w, to.h}, {to.x, to.y});
     else if (surface_ && plain && ownSize)
       copyAroundCover(*drawn, to);
-    else
+    else if (!(surface_ && white && ownSize && blendFaded(*drawn, to, tint.a)))
       SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
   } else {
     SDL_RenderCopyEx(renderer_, drawn->texture, nullptr, &to, -picture.rotation, nullptr,
@@ -342,16 +344,17 @@ void Painter::paintShape(const engine::DrawCommand& command, engine::Color colou
   if (surface_) {
     // What the renderer has queued goes on the surface first.
     SDL_RenderFlush(renderer_);
-    if (blendCoverage(*surface_, coverage, colour)) return;
+    if (blendCoverage(*surface_, surfaceClip(), coverage, colour)) return;
   }
-  SDL_Surface* picture = coverageSurface(coverage, colour);
-  if (!picture) return;
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture)) {
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> mask(maskOf(coverage), SDL_FreeSurface);
+  if (!mask) return;
+  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, mask.get())) {
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, texture, nullptr, &area);
     SDL_DestroyTexture(texture);
   }
-  SDL_FreeSurface(picture);
 }
 
 void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
@@ -373,6 +376,18 @@ void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
   copy({0, middle.y, middle.x, middle.h});
   copy({right, middle.y, drawn.width - right, middle.h});
   copyOpaque(drawn, {middle.x, middle.y, middle.w, middle.h}, {to.x + middle.x, to.y + middle.y});
+}
+
+bool Painter::blendFaded(const Raster& drawn, SDL_Rect to, std::uint8_t alpha) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!drawn.readable || SDL_LockTexture(drawn.texture, nullptr, &pixels, &pitch) != 0)
+    return false;
+  SDL_RenderFlush(renderer_);
+  bool blended =
+      blendPixels(*surface_, surfaceClip(), pixels, pitch, {0, 0, to.w, to.h}, {to.x, to.y}, alpha);
+  SDL_UnlockTexture(drawn.texture);
+  return blended;
 }
 
 void Painter::copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at) {

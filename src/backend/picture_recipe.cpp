@@ -37,11 +37,15 @@ SurfacePointer rasteriseFile(const PictureRecipe& recipe, int width, int height,
 }
 
 // Made once at the size it is drawn, so that every frame draws it without stretching.
-SurfacePointer slice(SDL_Surface& source, const PictureRecipe& recipe) {
+SurfacePointer slice(SDL_Surface& rasterised, const PictureRecipe& recipe) {
   int width = recipe.width, height = recipe.height;
   SurfacePointer whole(
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!whole) return nullptr;
+  // In the format of the whole, its pieces are stretched by SDL's plain stretch, many times
+  // faster than its converting blitter, with the same pixels.
+  SurfacePointer converted(SDL_ConvertSurfaceFormat(&rasterised, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!whole || !converted) return nullptr;
+  SDL_Surface& source = *converted;
   SDL_SetSurfaceBlendMode(&source, SDL_BLENDMODE_NONE);
   int edge = static_cast<int>(std::lround(recipe.border * recipe.unit));
   edge = std::min({edge, source.w / 2, source.h / 2, width / 2, height / 2});
@@ -63,6 +67,11 @@ SurfacePointer slice(SDL_Surface& source, const PictureRecipe& recipe) {
 
 // The flat grey of a disabled control: colours move to grey by their lightness, so that the
 // dark outline stays and the fill and its highlight become one flat grey.
+// The surfaces here are ARGB8888, whose channels are read and written by their shifts.
+std::uint8_t channelOf(std::uint32_t pixel, int shift) {
+  return static_cast<std::uint8_t>(pixel >> shift);
+}
+
 void flatten(SDL_Surface& surface) {
   constexpr float grey[3] = {0xA7, 0xAF, 0xBC};
   SDL_LockSurface(&surface);
@@ -70,14 +79,15 @@ void flatten(SDL_Surface& surface) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
                                                  y * surface.pitch);
     for (int x = 0; x < surface.w; ++x) {
-      std::uint8_t r, g, b, a;
-      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
+      std::uint8_t r = channelOf(row[x], 16), g = channelOf(row[x], 8), b = channelOf(row[x], 0);
+      std::uint32_t a = row[x] & 0xFF000000u;
       float lightness = (0.299f * r + 0.587f * g + 0.114f * b) / 255;
       float t = std::clamp((lightness - 0.2f) / 0.3f, 0.0f, 1.0f);
       auto mix = [&](std::uint8_t from, float to) {
         return static_cast<std::uint8_t>(from + (to - from) * t + 0.5f);
       };
-      row[x] = SDL_MapRGBA(surface.format, mix(r, grey[0]), mix(g, grey[1]), mix(b, grey[2]), a);
+      row[x] = a | std::uint32_t{mix(r, grey[0])} << 16 | std::uint32_t{mix(g, grey[1])} << 8 |
+               mix(b, grey[2]);
     }
   }
   SDL_UnlockSurface(&surface);
@@ -89,11 +99,8 @@ bool allOpaque(SDL_Surface& surface) {
   for (int y = 0; y < surface.h && opaque; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
                                                  y * surface.pitch);
-    for (int x = 0; x < surface.w && opaque; ++x) {
-      std::uint8_t r, g, b, a;
-      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
-      opaque = a == 255;
-    }
+    opaque =
+        std::all_of(row, row + surface.w, [](std::uint32_t pixel) { return pixel >> 24 == 255; });
   }
   SDL_UnlockSurface(&surface);
   return opaque;
@@ -176,7 +183,10 @@ MadePicture make(const PictureRecipe& recipe) {
   MadePicture made;
   SurfacePointer surface = rasterise(recipe, made.error);
   if (!surface) return made;
-  made.surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+    made.surface = std::move(surface);
+  else
+    made.surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!made.surface) return made;
   if (recipe.look == engine::Look::Disabled) flatten(*made.surface);
   made.opaque = allOpaque(*made.surface);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/surface_blend.h"
+
 namespace backend {
 namespace {
 
@@ -10,21 +12,26 @@ namespace {
 // the centre is outside): the edge softened over one pixel.
 float soft(float inside) { return std::clamp(inside + 0.5f, 0.0f, 1.0f); }
 
-std::uint8_t weighed(std::uint8_t alpha, float coverage) {
-  return static_cast<std::uint8_t>(std::lround(static_cast<float>(alpha) * coverage));
-}
-
 }  // namespace
 
 Coverage::Coverage(SDL_Rect area)
     : area_(area),
-      covered_(static_cast<std::size_t>(std::max(area.w, 0)) *
-                   static_cast<std::size_t>(std::max(area.h, 0)),
-               0.0f) {}
+      levels_(static_cast<std::size_t>(std::max(area.w, 0)) *
+                  static_cast<std::size_t>(std::max(area.h, 0)),
+              0),
+      rows_(static_cast<std::size_t>(std::max(area.h, 0)), Row{std::max(area.w, 0), -1}) {}
 
-float Coverage::at(int x, int y) const {
+std::uint8_t Coverage::at(int x, int y) const {
   if (x < area_.x || y < area_.y || x >= area_.x + area_.w || y >= area_.y + area_.h) return 0;
-  return covered_[static_cast<std::size_t>((y - area_.y) * area_.w + (x - area_.x))];
+  return levels_[static_cast<std::size_t>((y - area_.y) * area_.w + (x - area_.x))];
+}
+
+std::span<const std::uint8_t> Coverage::covered(int y) const {
+  if (y < area_.y || y >= area_.y + area_.h) return {};
+  const Row& row = rows_[static_cast<std::size_t>(y - area_.y)];
+  if (row.first > row.last) return {};
+  return std::span(levels_).subspan(static_cast<std::size_t>((y - area_.y) * area_.w + row.first),
+                                    static_cast<std::size_t>(row.last - row.first + 1));
 }
 
 void Coverage::line(const engine::DrawLine& line) {
@@ -102,44 +109,41 @@ void Coverage::segment(engine::PixelPoint a, engine::PixelPoint b, float radius)
   }
 }
 
-bool blendCoverage(SDL_Surface& surface, const Coverage& coverage, engine::Color colour) {
-  if (surface.format->BytesPerPixel != 4) return false;
+bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const Coverage& coverage,
+                   engine::Color colour) {
+  if (!TintedInk::tints(colour) || !TintedInk::drawsOn(*surface.format)) return false;
   SDL_Rect bounds{0, 0, surface.w, surface.h}, inside;
-  if (!SDL_IntersectRect(&coverage.area(), &bounds, &inside)) return true;
+  if (!SDL_IntersectRect(&coverage.area(), &bounds, &inside) ||
+      !SDL_IntersectRect(&inside, &clip, &inside))
+    return true;
+  const TintedInk ink(*surface.format, colour);
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
+    std::span<const std::uint8_t> levels = coverage.covered(y);
+    int from = coverage.coveredFrom(y);
+    int left = std::max(from, inside.x);
+    int right = std::min(from + static_cast<int>(levels.size()), inside.x + inside.w);
+    if (left >= right) continue;
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
                                                  y * surface.pitch);
-    for (int x = inside.x; x < inside.x + inside.w; ++x) {
-      float alpha = static_cast<float>(colour.a) / 255 * coverage.at(x, y);
-      if (alpha <= 0) continue;
-      std::uint8_t r, g, b, a;
-      SDL_GetRGBA(row[x], surface.format, &r, &g, &b, &a);
-      auto mix = [alpha](std::uint8_t over, std::uint8_t under) {
-        return static_cast<std::uint8_t>(std::lround(over * alpha + under * (1 - alpha)));
-      };
-      row[x] = SDL_MapRGBA(surface.format, mix(colour.r, r), mix(colour.g, g), mix(colour.b, b),
-                           mix(255, a));
-    }
+    ink.blend(row + left, levels.data() + (left - from), 1, right - left);
   }
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
   return true;
 }
 
-SDL_Surface* coverageSurface(const Coverage& coverage, engine::Color colour) {
+SDL_Surface* maskOf(const Coverage& coverage) {
   const SDL_Rect& area = coverage.area();
-  SDL_Surface* picture =
+  SDL_Surface* mask =
       SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!picture) return nullptr;
+  if (!mask) return nullptr;
   for (int y = 0; y < area.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) +
-                                                 y * picture->pitch);
-    for (int x = 0; x < area.w; ++x) {
-      std::uint8_t alpha = weighed(colour.a, coverage.at(area.x + x, area.y + y));
-      row[x] = static_cast<std::uint32_t>(alpha) << 24 | colour.r << 16 | colour.g << 8 | colour.b;
-    }
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(mask->pixels) +
+                                                 y * mask->pitch);
+    for (int x = 0; x < area.w; ++x)
+      row[x] = std::uint32_t{coverage.at(area.x + x, area.y + y)} << 24 | 0xFFFFFFu;
   }
-  return picture;
+  return mask;
 }
 
 }  // namespace backend

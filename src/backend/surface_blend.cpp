@@ -52,9 +52,70 @@ std::uint32_t kept(std::uint32_t pixel, unsigned rest) {
                                                        << 8;
 }
 
+// x / 255 rounded down, for x up to 255 × 255, without a division.
+unsigned byFull(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One pixel of blendPixels: the picture's alpha times `alpha`, its colour weighed by that and
+// what was there by the rest, each product rounded down, as SDL's modulating blitter does.
+std::uint32_t blendPixel(std::uint32_t over, std::uint32_t under, unsigned alpha) {
+  unsigned shown = over >> 24;
+  if (alpha < 255) shown = (shown * weightOf(alpha)) >> 16;
+  std::uint32_t ink = shown << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    ink |= byFull(((over >> shift) & 0xFFu) * shown) << shift;
+  return ink + kept(under, 255 - shown);
+}
+
+void blendPixelRow(std::uint32_t* row, const std::uint32_t* from, int count, unsigned alpha,
+                   std::uint32_t channels) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i weights = _mm_set1_epi16(static_cast<short>(weightOf(alpha)));
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(channels));
+  auto divide = [&](__m128i product) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)),
+                          8);
+  };
+  // Two pixels, each channel in 16 bits.
+  auto blendTwo = [&](__m128i over, __m128i under) {
+    __m128i shown = _mm_shufflehi_epi16(_mm_shufflelo_epi16(over, 0xFF), 0xFF);
+    if (alpha < 255) shown = _mm_mulhi_epu16(shown, weights);
+    __m128i ink = divide(_mm_mullo_epi16(over, shown));
+    ink = _mm_or_si128(_mm_and_si128(colourLanes, ink), _mm_andnot_si128(colourLanes, shown));
+    return _mm_add_epi16(ink, divide(_mm_mullo_epi16(under, _mm_sub_epi16(full, shown))));
+  };
+  for (; x + 4 <= count; x += 4) {
+    __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    auto* at = reinterpret_cast<__m128i*>(row + x);
+    __m128i under = _mm_loadu_si128(at);
+    __m128i low = blendTwo(_mm_unpacklo_epi8(over, zero), _mm_unpacklo_epi8(under, zero));
+    __m128i high = blendTwo(_mm_unpackhi_epi8(over, zero), _mm_unpackhi_epi8(under, zero));
+    _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(low, high), mask));
+  }
+#endif
+  for (; x < count; ++x) row[x] = blendPixel(from[x], row[x], alpha) & channels;
+}
+
 bool eightBitChannels(const SDL_PixelFormat& format) {
   return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
          (format.Amask == 0 || format.Aloss == 0);
+}
+
+bool argbChannels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
+         format.Bmask == 0x000000FFu;
+}
+
+// Where `part` of a picture placed at `at` lands on the surface within `clip`; false where it
+// lands nowhere.
+bool placeOf(const SDL_Surface& surface, SDL_Rect clip, SDL_Rect part, SDL_Point at,
+             SDL_Rect& inside) {
+  SDL_Rect placed{at.x, at.y, part.w, part.h};
+  SDL_Rect bounds{0, 0, surface.w, surface.h};
+  return SDL_IntersectRect(&placed, &bounds, &inside) && SDL_IntersectRect(&inside, &clip, &inside);
 }
 
 }  // namespace
@@ -84,65 +145,86 @@ bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
   return true;
 }
 
-bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
-                   engine::Color colour) {
-  if (colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255) return false;
-  if (!eightBitChannels(*surface.format) || !eightBitChannels(*coverage.format) ||
-      coverage.format->Amask == 0)
-    return false;
-  SDL_Rect placed{at.x, at.y, coverage.w, coverage.h};
-  SDL_Rect bounds{0, 0, surface.w, surface.h};
-  SDL_Rect inside;
-  if (!SDL_IntersectRect(&placed, &bounds, &inside) || !SDL_IntersectRect(&inside, &clip, &inside))
-    return true;
-  // SDL's arithmetic for a tinted copy, each product rounded down: the mask's alpha times the
-  // colour's, the colour times that alpha where it is below 255, and what was there times the
-  // rest. Per level of coverage: that alpha and the colour so weighed, as a pixel.
+bool TintedInk::tints(engine::Color colour) {
+  return !(colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255);
+}
+
+bool TintedInk::drawsOn(const SDL_PixelFormat& format) { return eightBitChannels(format); }
+
+TintedInk::TintedInk(const SDL_PixelFormat& format, engine::Color colour)
+    : channels_(format.Rmask | format.Gmask | format.Bmask | format.Amask) {
   auto times = [](unsigned a, unsigned b) { return a * b / 255; };
-  std::array<std::uint8_t, 256> alphaOf;
-  std::array<std::uint32_t, 256> inkOf;
   for (unsigned level = 0; level < 256; ++level) {
     unsigned alpha = times(level, colour.a);
     auto weighed = [&](unsigned channel) {
       return static_cast<std::uint8_t>(alpha < 255 ? times(channel, alpha) : channel);
     };
-    alphaOf[level] = static_cast<std::uint8_t>(alpha);
-    inkOf[level] = SDL_MapRGBA(surface.format, weighed(colour.r), weighed(colour.g),
-                               weighed(colour.b), static_cast<std::uint8_t>(alpha));
+    alphaOf_[level] = static_cast<std::uint8_t>(alpha);
+    inkOf_[level] = SDL_MapRGBA(&format, weighed(colour.r), weighed(colour.g), weighed(colour.b),
+                                static_cast<std::uint8_t>(alpha));
   }
-  const SDL_PixelFormat& format = *surface.format;
-  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
-  const unsigned levelShift = coverage.format->Ashift;
+}
+
+void TintedInk::blend(std::uint32_t* row, const std::uint8_t* levels, std::ptrdiff_t step,
+                      int count) const {
+  for (int x = 0; x < count; ++x, levels += step) {
+    unsigned level = *levels;
+    if (level == 0) continue;
+    row[x] = (kept(row[x], 255u - alphaOf_[level]) & channels_) + inkOf_[level];
+  }
+}
+
+bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
+                   engine::Color colour) {
+  if (!TintedInk::tints(colour) || !TintedInk::drawsOn(*surface.format) ||
+      !eightBitChannels(*coverage.format) || coverage.format->Amask == 0)
+    return false;
+  SDL_Rect inside;
+  if (!placeOf(surface, clip, {0, 0, coverage.w, coverage.h}, at, inside)) return true;
+  const TintedInk ink(*surface.format, colour);
+  // The level of a mask's pixel is its alpha byte.
+  const int levelByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? coverage.format->Ashift / 8
+                                                        : 3 - coverage.format->Ashift / 8;
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
                                                  y * surface.pitch) +
                 inside.x;
-    const auto* mask =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(coverage.pixels) +
-                                               (y - at.y) * coverage.pitch) +
-        (inside.x - at.x);
-    for (int x = 0; x < inside.w; ++x) {
-      unsigned level = (mask[x] >> levelShift) & 0xFFu;
-      if (level == 0) continue;
-      row[x] = (kept(row[x], 255u - alphaOf[level]) & channels) + inkOf[level];
-    }
+    const auto* mask = static_cast<const std::uint8_t*>(coverage.pixels) +
+                       (y - at.y) * coverage.pitch + (inside.x - at.x) * 4 + levelByte;
+    ink.blend(row, mask, 4, inside.w);
   }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return true;
+}
+
+bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
+                 SDL_Point at, std::uint8_t alpha) {
+  const SDL_PixelFormat& format = *surface.format;
+  if (!argbChannels(format)) return false;
+  SDL_Rect inside;
+  if (!placeOf(surface, clip, part, at, inside)) return true;
+  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  const auto* from = static_cast<const std::uint8_t*>(pixels) +
+                     static_cast<std::ptrdiff_t>(part.y + inside.y - at.y) * pitch +
+                     (part.x + inside.x - at.x) * 4;
+  auto* onto = static_cast<std::uint8_t*>(surface.pixels) +
+               static_cast<std::ptrdiff_t>(inside.y) * surface.pitch + inside.x * 4;
+  for (int y = 0; y < inside.h; ++y)
+    blendPixelRow(
+        reinterpret_cast<std::uint32_t*>(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch),
+        reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * pitch),
+        inside.w, alpha, channels);
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
   return true;
 }
 
 bool copyPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
                 SDL_Point at) {
-  const SDL_PixelFormat& format = *surface.format;
-  if (format.BytesPerPixel != 4 || format.Rmask != 0x00FF0000u || format.Gmask != 0x0000FF00u ||
-      format.Bmask != 0x000000FFu)
-    return false;
-  SDL_Rect placed{at.x, at.y, part.w, part.h};
-  SDL_Rect bounds{0, 0, surface.w, surface.h};
+  if (!argbChannels(*surface.format)) return false;
   SDL_Rect inside;
-  if (!SDL_IntersectRect(&placed, &bounds, &inside) || !SDL_IntersectRect(&inside, &clip, &inside))
-    return true;
+  if (!placeOf(surface, clip, part, at, inside)) return true;
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   const auto* from = static_cast<const std::uint8_t*>(pixels) +
                      static_cast<std::ptrdiff_t>(part.y + inside.y - at.y) * pitch +
