@@ -148,6 +148,49 @@ void measureFirstLessonFrame(benchmark::State& state, const std::string& lesson,
   reportPerFrame(state, total, drawn);
 }
 
+// A panel's first opening in a session: each iteration `close` (not timed), then canvases that
+// have drawn only the scene as it stands, then `open`, and its `frames` frames timed as
+// measureDrawing times them. They have prepared what the scene may show, as a window does while
+// the scene shows, and nothing else.
+void measureFirstOpening(benchmark::State& state, BenchApp& app, const std::string& close,
+                         const std::string& open, int frames) {
+  double total = 0, changes = 0, longest = 0, longestChange = 0;
+  long drawn = 0;
+  for (auto _ : state) {
+    app.run(close);
+    backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
+    if (!usable(state, canvas)) return;
+    canvas.draw(app.world());
+    window.drawChanges(app.world());
+    // What the window prepares while the scene shows, in the time before the learner opens it.
+    for (backend::OffscreenCanvas* each : {&canvas, &window}) {
+      each->prepareStandby(app.world());
+      each->awaitPictures();
+    }
+    app.run(open);
+    double seconds = 0;
+    for (int i = 0; i < frames; ++i) {
+      app.world().frame(frameSeconds);
+      double whole = timedDraw(canvas, app.world());
+      double changed = timedChanges(window, app.world());
+      window.awaitPictures();
+      seconds += whole;
+      changes += changed;
+      longest = std::max(longest, whole);
+      longestChange = std::max(longestChange, changed);
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    drawn += frames;
+  }
+  reportPerFrame(state, total, drawn);
+  if (drawn > 0) {
+    state.counters["max_frame_ms"] = 1000 * longest;
+    state.counters["window_frame_ms"] = 1000 * changes / static_cast<double>(drawn);
+    state.counters["window_max_ms"] = 1000 * longestChange;
+  }
+}
+
 // Each lesson in the free mode with its worked solution typed out in full.
 const std::string syringeSolved =
     "frames 2\ntap \"Skip Lesson\"\nframes 1\ntap \"Set Initial\"\nframes 60\n"
@@ -261,16 +304,37 @@ BENCHMARK(DrawOptionsOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The notebook easing in over the syringe lesson, three trials in its table and the selected
 // one's graph: its dim, its panel, the table and the graph's lines drawn while it moves.
-static void DrawNotebookOpening(benchmark::State& state) {
+// Three trials of the syringe in the free mode.
+const std::string notebookTrials = [] {
   std::string trials = "frames 3\ntap \"Skip Lesson\"\nframes 2";
   for (int k = 0; k < 3; ++k)
     trials += "\ntap \"Reset Button\"\nframes 2\nslide \"Slider\" " + std::to_string(1 + k) +
               "\nframes 1\ntap \"Set Initial\"\nframes 2\nslide \"Slider\" " +
               std::to_string(4 - k) + "\nframes 1\ntap \"Get Final\"\nframes 400";
-  measureScript(state, "Syringe Selected", trials + "\ntap \"Notebook Button\"",
+  return trials;
+}();
+
+static void DrawNotebookOpening(benchmark::State& state) {
+  measureScript(state, "Syringe Selected", notebookTrials + "\ntap \"Notebook Button\"",
                 "tap \"Notebook Close\"\nframes 30\ntap \"Notebook Button\"", 30);
 }
 BENCHMARK(DrawNotebookOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same two panels opening for the first time in a session.
+static void DrawOptionsFirstOpening(benchmark::State& state) {
+  BenchApp app("Syringe Selected");
+  app.run(syringeSolved);
+  measureFirstOpening(state, app, "frames 30", "tap \"Settings Button\"", 30);
+}
+BENCHMARK(DrawOptionsFirstOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void DrawNotebookFirstOpening(benchmark::State& state) {
+  BenchApp app("Syringe Selected");
+  app.run(notebookTrials);
+  measureFirstOpening(state, app, "tap \"Notebook Close\"\nframes 30", "tap \"Notebook Button\"",
+                      30);
+}
+BENCHMARK(DrawNotebookFirstOpening)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The loading scene with the advertisement card over it, a second after the card came.
 static void DrawLoadingSceneWithAdCard(benchmark::State& state) {

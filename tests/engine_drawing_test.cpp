@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,5 +199,77 @@ TEST_F(DrawingTest, TheFocusRingFollowsTheOutlineOfEachKindOfControl) {
     const auto& ring = std::get<engine::DrawPicture>(commands[commands.size() - 2]);
     EXPECT_NE(ring.svg.find("rx=\"" + std::to_string(c.radius) + "\""), std::string::npos)
         << ring.svg;
+  }
+}
+
+namespace {
+
+// The pictures of a frame by what they show: their rect, and the size they are made at.
+struct Shown {
+  engine::PixelRect to;
+  int width = 0, height = 0;
+};
+
+std::map<std::string, Shown> picturesOf(const std::vector<engine::DrawCommand>& commands) {
+  std::map<std::string, Shown> shown;
+  for (const engine::DrawCommand& command : commands)
+    if (const auto* picture = std::get_if<engine::DrawPicture>(&command)) {
+      std::string what = picture->svg.empty() ? picture->path : picture->svg.substr(0, 60);
+      if (picture->border > 0) what += " @" + number(picture->unit);
+      shown[what] = {picture->to, picture->width(), picture->height()};
+    }
+  return shown;
+}
+
+}  // namespace
+
+// A panel easing in is drawn from its pictures at rest, stretched, so that each is made once; a
+// hidden panel is drawn at rest on standby, with the pictures it will show.
+TEST_F(DrawingTest, PicturesEasingInAreMadeAtTheSizeTheyComeToRestAt) {
+  const std::string panel = R"(
+    "animator": {"state": "Show", "states": [
+      {"name": "Show", "length": 0.25, "keys": [{"time": 0, "scale": 0.85, "alpha": 0},
+        {"time": 0.16, "scale": 1.03, "alpha": 1}, {"time": 0.25, "scale": 1, "alpha": 1}]},
+      {"name": "Hide", "length": 0.1, "keys": [{"time": 0, "scale": 1, "alpha": 1},
+        {"time": 0.07, "scale": 0.88, "alpha": 0}]},
+      {"name": "Pulse", "length": 1, "loop": true, "keys": [{"time": 0, "scale": 1},
+        {"time": 0.5, "scale": 1.2}, {"time": 1, "scale": 1}]}]},
+    "children": [
+      {"name": "Back", "size": [701, 503], "image": {"sprite": "Art/Box", "slice": 10}},
+      {"name": "Plain", "position": [0, -100], "size": [151, 61], "button": {}},
+      {"name": "Switch", "position": [0, 100], "size": [181, 61], "toggle": {"on": true}}])";
+  scene("Panel", R"([{"name": "Panel", "active": false, "position": [37, 11], )" + panel + "}]");
+  load("Panel");
+  EXPECT_TRUE(picturesOf(drawing.draw(world(), nullptr, 1366, 768)).empty());
+  auto standby = picturesOf(drawing.drawStandby(world(), 1366, 768));
+  ASSERT_EQ(standby.size(), 3u);
+  named("Panel").setActive(true);
+  frames(30);
+  auto rest = picturesOf(drawing.draw(world(), nullptr, 1366, 768));
+  for (const auto& [what, shown] : rest) {
+    EXPECT_EQ(rect(shown.to), rect(standby[what].to)) << what << " on standby";
+    EXPECT_EQ(shown.width, shown.to.w) << what << " at rest";
+  }
+  auto& animator = *named("Panel").animatorPart();
+  for (const char* state : {"Show", "Hide"}) {
+    animator.play(state);
+    for (int frame = 1; frame <= 4; ++frame) {
+      world().frame(1.0f / 60);
+      auto easing = picturesOf(drawing.draw(world(), nullptr, 1366, 768));
+      ASSERT_EQ(easing.size(), rest.size()) << state << " frame " << frame;
+      for (const auto& [what, shown] : easing) {
+        ASSERT_TRUE(rest.contains(what)) << what << " made for " << state << " frame " << frame;
+        EXPECT_EQ(shown.width, rest[what].to.w) << what << " " << state << " frame " << frame;
+        EXPECT_EQ(shown.height, rest[what].to.h) << what << " " << state << " frame " << frame;
+        EXPECT_NE(shown.to.w, shown.width) << what << " " << state << " frame " << frame;
+      }
+    }
+  }
+  // A scale that moves for ever has no rest: each frame's pictures are made as they show.
+  animator.play("Pulse");
+  frames(10);
+  for (const auto& [what, shown] : picturesOf(drawing.draw(world(), nullptr, 1366, 768))) {
+    EXPECT_EQ(shown.width, shown.to.w) << what << " pulsing";
+    EXPECT_NE(shown.to.w, rest[what].to.w) << what << " pulsing";
   }
 }

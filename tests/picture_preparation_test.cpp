@@ -218,6 +218,23 @@ TEST_F(PicturePreparation, AnUnusedPreparedPictureWaitsLongerForItsFrameThanAnUn
   pictures.raster(request);
   endFrames(pictures, 120);
   EXPECT_TRUE(pictures.holds(request)) << "a guess that was asked for";
+  endFrames(pictures, 400);
+
+  // One on standby stays unused while its scene lasts, whether it was a texture already, still
+  // being rasterised, or new; once released it goes as any other.
+  for (int already : {0, 1, 2}) {
+    if (already == 1) pictures.raster(request);
+    if (already == 2) pictures.prepare(commands);
+    pictures.prepareStandby(commands);
+    pictures.prepareNow({});
+    endFrames(pictures, 3000);
+    EXPECT_TRUE(pictures.holds(request)) << "on standby, " << already;
+    pictures.releaseStandby();
+    endFrames(pictures, 120);
+    EXPECT_TRUE(pictures.holds(request)) << "released, it is kept a while, " << already;
+    endFrames(pictures, 400);
+    EXPECT_FALSE(pictures.holds(request)) << "released, " << already;
+  }
 }
 
 TEST_F(PicturePreparation, APictureFileThatCannotBeReadIsReportedOnceAndDrawsNothing) {

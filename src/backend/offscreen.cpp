@@ -65,9 +65,16 @@ OffscreenCanvas::OffscreenCanvas(const engine::ResourceStore& resources, int wid
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
+  preparer_.reset();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenCanvas::prepareStandby(const engine::World& world) {
+  if (!painter_) return;
+  if (!preparer_) preparer_ = std::make_unique<Preparer>(painter_->pictures(), painter_->metrics());
+  preparer_->standby(world, surface_->w, surface_->h);
 }
 
 void OffscreenCanvas::draw(const engine::World& world, const engine::Object* pressed) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/painter.h"
+#include "backend/preparer.h"
 
 namespace backend {
 
@@ -41,6 +42,9 @@ class OffscreenCanvas {
   // Waits for the pictures being prepared in the background and makes them textures, as a
   // window does in the rest of each frame's time.
   void awaitPictures() { painter_->pictures().prepareNow({}); }
+  // Starts preparing the pictures the world's scene may show at any moment, as a window does
+  // (see Preparer::standby).
+  void prepareStandby(const engine::World& world);
   // See Painter::skipHidden.
   void skipHidden(bool skip) { painter_->skipHidden(skip); }
   // Whether the painter blends on the canvas itself (the default; see Painter::drawOn): off to
@@ -54,6 +58,7 @@ class OffscreenCanvas {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<Preparer> preparer_;
   std::optional<std::string> problem_;
   bool drawnChanges_ = false;
 };

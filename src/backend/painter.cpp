@@ -43,12 +43,13 @@ void Painter::prepareGrowth(const std::vector<engine::DrawCommand>& commands) {
     if (!picture || picture->path.empty()) continue;
     if (place == growths_.size()) growths_.emplace_back();
     Growth& growth = growths_[place++];
-    int wider = picture->to.w - growth.width, taller = picture->to.h - growth.height;
+    int width = picture->width(), height = picture->height();
+    int wider = width - growth.width, taller = height - growth.height;
     bool same = growth.path == picture->path;
-    if (!same) growth = Growth{picture->path, picture->to.w, picture->to.h, 0, 0};
+    if (!same) growth = Growth{picture->path, width, height, 0, 0};
     if (!same || (wider == 0 && taller == 0)) continue;
-    growth.width = picture->to.w;
-    growth.height = picture->to.h;
+    growth.width = width;
+    growth.height = height;
     // Width and height grow by whole pixels, each in its own frames: the last step of each.
     if (wider != 0) growth.widthStep = wider;
     if (taller != 0) growth.heightStep = taller;
@@ -57,8 +58,9 @@ void Painter::prepareGrowth(const std::vector<engine::DrawCommand>& commands) {
     // The sizes a step of either or both ahead, made while the frames wait for their time.
     for (auto [across, down] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
       engine::DrawPicture next = *picture;
-      next.to.w += across * growth.widthStep;
-      next.to.h += down * growth.heightStep;
+      next.madeWidth = next.madeHeight = 0;
+      next.to.w = width + across * growth.widthStep;
+      next.to.h = height + down * growth.heightStep;
       if (next.to.w > 0 && next.to.h > 0) ahead.emplace_back(std::move(next));
     }
   }
@@ -165,7 +167,7 @@ void Painter::execute(const engine::DrawClip& clip) {
 }
 
 const Raster* Painter::raster(const engine::DrawPicture& picture) {
-  int width = picture.to.w, height = picture.to.h;
+  int width = picture.width(), height = picture.height();
   if (picture.svg.empty()) {
     if (picture.border > 0)
       return pictures_.sliced(picture.path, width, height, picture.border, picture.unit,
@@ -302,6 +304,13 @@ void Painter::execute(const engine::DrawPicture& picture) {
   SDL_SetTextureBlendMode(drawn->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   int flip = (picture.flipX ? SDL_FLIP_HORIZONTAL : 0) | (picture.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_Rect to = rectOf(picture.to);
+  // In software a picture is stretched only for a moment, while it eases in or out, taking each
+  // pixel's nearest, at a fraction of the cost of SDL's filtering stretch (see blendStretched);
+  // a turned one stays smooth.
+  if (pictures_.software())
+    SDL_SetTextureScaleMode(drawn->texture, picture.rotation == 0 && flip == 0
+                                                ? SDL_ScaleModeNearest
+                                                : SDL_ScaleModeLinear);
   bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
   bool plain = white && tint.a == 255;
   bool ownSize = to.w == drawn->width && to.h == drawn->height;
@@ -310,7 +319,7 @@ void Painter::execute(const engine::DrawPicture& picture) {
       copyOpaque(*drawn, {0, 0, to.w, to.h}, {to.x, to.y});
     else if (surface_ && plain && ownSize)
       copyAroundCover(*drawn, to);
-    else if (!(surface_ && white && ownSize && blendFaded(*drawn, to, tint.a)))
+    else if (!(surface_ && white && blendPicture(*drawn, to, tint.a)))
       SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
   } else {
     SDL_RenderCopyEx(renderer_, drawn->texture, nullptr, &to, -picture.rotation, nullptr,
@@ -378,14 +387,17 @@ void Painter::copyAroundCover(const Raster& drawn, SDL_Rect to) {
   copyOpaque(drawn, {middle.x, middle.y, middle.w, middle.h}, {to.x + middle.x, to.y + middle.y});
 }
 
-bool Painter::blendFaded(const Raster& drawn, SDL_Rect to, std::uint8_t alpha) {
+bool Painter::blendPicture(const Raster& drawn, SDL_Rect to, std::uint8_t alpha) {
   void* pixels = nullptr;
   int pitch = 0;
   if (!drawn.readable || SDL_LockTexture(drawn.texture, nullptr, &pixels, &pitch) != 0)
     return false;
   SDL_RenderFlush(renderer_);
-  bool blended =
-      blendPixels(*surface_, surfaceClip(), pixels, pitch, {0, 0, to.w, to.h}, {to.x, to.y}, alpha);
+  bool ownSize = to.w == drawn.width && to.h == drawn.height;
+  bool blended = ownSize ? blendPixels(*surface_, surfaceClip(), pixels, pitch, {0, 0, to.w, to.h},
+                                       {to.x, to.y}, alpha)
+                         : blendStretched(*surface_, surfaceClip(), pixels, pitch,
+                                          {drawn.width, drawn.height}, to, alpha);
   SDL_UnlockTexture(drawn.texture);
   return blended;
 }

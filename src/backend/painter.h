@@ -76,9 +76,10 @@ class Painter {
   // onto the surface row by row where its pixels can be read: SDL's own copy is much slower for
   // a picture cut by an edge, as a scrolling backdrop's tiles are.
   void copyOpaque(const Raster& drawn, SDL_Rect part, SDL_Point at);
-  // A picture at its own size, fading with `alpha` below 255, blended onto the surface where its
-  // pixels can be read; false, drawing nothing, where they cannot.
-  bool blendFaded(const Raster& drawn, SDL_Rect to, std::uint8_t alpha);
+  // A picture fading with `alpha` below 255, or stretched from another size (easing in or out,
+  // see engine::DrawPicture), blended onto the surface where its pixels can be read; false,
+  // drawing nothing, where they cannot.
+  bool blendPicture(const Raster& drawn, SDL_Rect to, std::uint8_t alpha);
   // What the renderer's clip leaves of the surface.
   SDL_Rect surfaceClip() const;
   // Which of the commands a later one hides wherever they draw (on the target or in `within`);

@@ -29,7 +29,7 @@ bool isSoftware(SDL_Renderer* renderer) {
 }  // namespace
 
 PictureRequest PictureRequest::of(const engine::DrawPicture& picture) {
-  return {picture.path,   picture.svg,  picture.to.w, picture.to.h,
+  return {picture.path,   picture.svg,  picture.width(), picture.height(),
           picture.border, picture.unit, picture.look};
 }
 
@@ -134,7 +134,7 @@ const Raster* Pictures::raster(const PictureRequest& request) {
   if (const Raster* found = cached(*key)) return found;
   if (const Raster* found = claim(*key)) return found;
   auto recipe = recipeOf(request);
-  return recipe ? remember(*key, make(*recipe), request.path, 0) : nullptr;
+  return recipe ? remember(*key, make(*recipe), Pending{request.path}, 0) : nullptr;
 }
 
 const Raster* Pictures::sprite(const std::string& path, int width, int height, engine::Look look) {
@@ -154,9 +154,10 @@ const Raster* Pictures::claim(const std::string& key) {
   if (auto found = pending_.find(key); found != pending_.end()) {
     // Not begun yet: made here at once rather than after the pictures queued before it.
     if (auto recipe = workers_->withdraw(key)) {
-      std::string path = std::move(found->second.path);
+      Pending order = std::move(found->second);
       pending_.erase(found);
-      return remember(key, make(*recipe), path, 0);
+      order.guess = false;
+      return remember(key, make(*recipe), order, 0);
     }
     while (pending_.contains(key)) collect(workers_->awaitSome());
   }
@@ -164,7 +165,8 @@ const Raster* Pictures::claim(const std::string& key) {
   if (found == ready_.end()) return nullptr;
   Ready ready = std::move(found->second);
   ready_.erase(found);
-  return remember(key, std::move(ready.picture), ready.order.path, 0);
+  ready.order.guess = false;
+  return remember(key, std::move(ready.picture), ready.order, 0);
 }
 
 void Pictures::collect(std::vector<PictureWorkers::Finished> finished) {
@@ -176,8 +178,9 @@ void Pictures::collect(std::vector<PictureWorkers::Finished> finished) {
   }
 }
 
-const Raster* Pictures::remember(const std::string& key, MadePicture made, const std::string& path,
-                                 std::uint64_t keepUntil, bool guess) {
+const Raster* Pictures::remember(const std::string& key, MadePicture made, const Pending& order,
+                                 std::uint64_t keepUntil) {
+  const std::string& path = order.path;
   if (!made.surface) {
     if (!made.error.empty() && !unreadable_.contains(path)) {
       std::cerr << "gaslaws: " << made.error << "\n";
@@ -189,7 +192,8 @@ const Raster* Pictures::remember(const std::string& key, MadePicture made, const
   Raster raster{textureOf(pixels), pixels.w,    pixels.h, made.opaque,
                 made.cover,        made.colour, software_};
   if (!raster.texture) return nullptr;
-  return &textures_.insert_or_assign(key, Entry{raster, frame_, keepUntil, guess})
+  return &textures_
+              .insert_or_assign(key, Entry{raster, frame_, keepUntil, order.guess, order.standby})
               .first->second.raster;
 }
 
@@ -207,21 +211,49 @@ SDL_Texture* Pictures::textureOf(SDL_Surface& pixels) {
 }
 
 void Pictures::prepare(std::span<const engine::DrawCommand> commands, bool guess) {
+  prepare(commands, Pending{.path = {}, .guess = guess});
+}
+
+void Pictures::prepareStandby(std::span<const engine::DrawCommand> commands) {
+  prepare(commands, Pending{.path = {}, .standby = true});
+}
+
+void Pictures::releaseStandby() {
+  for (auto& [key, entry] : textures_) {
+    if (!entry.standby) continue;
+    entry.standby = false;
+    entry.lastUsed = std::max(entry.lastUsed, frame_);
+  }
+  for (auto& [key, order] : pending_) order.standby = false;
+  for (auto& [key, ready] : ready_) ready.order.standby = false;
+}
+
+void Pictures::prepare(std::span<const engine::DrawCommand> commands, Pending kind) {
+  const bool guess = kind.guess;
   std::vector<std::pair<std::string, PictureRecipe>> orders;
   for (const engine::DrawCommand& command : commands) {
     const auto* picture = std::get_if<engine::DrawPicture>(&command);
     if (!picture) continue;
     PictureRequest request = PictureRequest::of(*picture);
     auto key = keyOf(request);
-    if (!key || pending_.contains(*key) || ready_.contains(*key)) continue;
+    if (!key) continue;
+    if (auto found = pending_.find(*key); found != pending_.end()) {
+      found->second.standby |= kind.standby;
+      continue;
+    }
+    if (auto found = ready_.find(*key); found != ready_.end()) {
+      found->second.order.standby |= kind.standby;
+      continue;
+    }
     if (auto found = textures_.find(*key); found != textures_.end()) {
       if (!guess)
         found->second.keepUntil = std::max(found->second.keepUntil, frame_ + preparedFrames);
+      found->second.standby |= kind.standby;
       continue;
     }
     auto recipe = recipeOf(request);
     if (!recipe) continue;
-    pending_.emplace(*key, Pending{request.path, guess});
+    pending_.emplace(*key, Pending{request.path, guess, kind.standby});
     orders.emplace_back(std::move(*key), std::move(*recipe));
   }
   // The largest first: a backdrop over the whole screen takes as long as the rest together, so
@@ -258,8 +290,8 @@ void Pictures::makeFirstReady() {
   std::string key = first->first;
   Ready ready = std::move(first->second);
   ready_.erase(first);
-  remember(key, std::move(ready.picture), ready.order.path,
-           ready.order.guess ? 0 : frame_ + preparedFrames, ready.order.guess);
+  remember(key, std::move(ready.picture), ready.order,
+           ready.order.guess ? 0 : frame_ + preparedFrames);
 }
 
 bool Pictures::holds(const PictureRequest& request) {
@@ -273,7 +305,8 @@ void Pictures::endFrame() {
   std::erase_if(textures_, [&](auto& item) {
     const Entry& entry = item.second;
     std::uint64_t unused = entry.guess ? guessedFrames : keptFrames;
-    if (frame_ - entry.lastUsed <= unused || frame_ <= entry.keepUntil) return false;
+    if (entry.standby || frame_ - entry.lastUsed <= unused || frame_ <= entry.keepUntil)
+      return false;
     SDL_DestroyTexture(entry.raster.texture);
     return true;
   });

@@ -81,6 +81,11 @@ class Pictures {
   // `guess`: pictures that may not be asked for at all (the next sizes of one that grows), which
   // go soon when they are not.
   void prepare(std::span<const engine::DrawCommand> commands, bool guess = false);
+  // The same for pictures that the scene may show at any moment (a panel it opens, see
+  // engine::Drawing::drawStandby): they stay, used or not, until releaseStandby.
+  void prepareStandby(std::span<const engine::DrawCommand> commands);
+  // The pictures on standby go as any others do, once they are not used for a while.
+  void releaseStandby();
   // The same, waiting until every one of them is a texture.
   void prepareNow(std::span<const engine::DrawCommand> commands);
   // Makes textures of pictures rasterised in the background until `budget` is spent (at least
@@ -91,6 +96,8 @@ class Pictures {
 
   // Call once per drawn frame.
   void endFrame();
+  // The renderer is SDL's software renderer.
+  bool software() const { return software_; }
 
  private:
   struct Entry {
@@ -98,6 +105,7 @@ class Pictures {
     std::uint64_t lastUsed = 0;
     std::uint64_t keepUntil = 0;  // a prepared picture waits for its frame until then
     bool guess = false;           // prepared on a guess and not asked for yet
+    bool standby = false;         // kept until releaseStandby
   };
   std::optional<std::string> keyOf(const PictureRequest& request);
   // The file of a resource path, looked up once: a frame asks for each of its pictures.
@@ -108,8 +116,10 @@ class Pictures {
   const Raster* claim(const std::string& key);
   void collect(std::vector<PictureWorkers::Finished> finished);
   void makeFirstReady();
-  const Raster* remember(const std::string& key, MadePicture made, const std::string& path,
-                         std::uint64_t keepUntil, bool guess = false);
+  struct Pending;
+  void prepare(std::span<const engine::DrawCommand> commands, Pending kind);
+  const Raster* remember(const std::string& key, MadePicture made, const Pending& order,
+                         std::uint64_t keepUntil);
   std::shared_ptr<const std::string> svgText(const std::string& path,
                                              const std::filesystem::path& file);
   PictureWorkers& workers();
@@ -128,6 +138,7 @@ class Pictures {
   struct Pending {
     std::string path;
     bool guess = false;
+    bool standby = false;
   };
   std::map<std::string, Pending> pending_;
   struct Ready {

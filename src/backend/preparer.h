@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "backend/pictures.h"
 #include "engine/drawing.h"
@@ -24,13 +25,21 @@ class Preparer {
   // the workers at once.
   void atStart(const engine::World& world, int pixelWidth, int pixelHeight);
   // Once a frame: a scene that the world expects to show next has its pictures started in the
-  // background, and pictures already rasterised become textures within frameBudget.
+  // background, and so has the scene now shown (see standby), and pictures already rasterised
+  // become textures within frameBudget.
   void eachFrame(engine::World& world, int pixelWidth, int pixelHeight);
+  // Once for each scene shown and each canvas size: the pictures that the scene may show at any
+  // moment (a panel opening) started in the background and kept while the scene lasts, so that
+  // its first frame does not wait for them; the last scene's are released.
+  void standby(const engine::World& world, int pixelWidth, int pixelHeight);
 
  private:
   Pictures& pictures_;
   engine::FontMetrics& metrics_;
   engine::Drawing drawing_;
+  // What the pictures on standby are for.
+  std::string standbyScene_;
+  int standbyWidth_ = 0, standbyHeight_ = 0;
 };
 
 }  // namespace backend

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -216,6 +217,44 @@ bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pi
         reinterpret_cast<std::uint32_t*>(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch),
         reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * pitch),
         inside.w, alpha, channels);
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return true;
+}
+
+bool blendStretched(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch,
+                    SDL_Point size, SDL_Rect to, std::uint8_t alpha) {
+  const SDL_PixelFormat& format = *surface.format;
+  if (!argbChannels(format)) return false;
+  SDL_Rect inside;
+  if (size.x <= 0 || size.y <= 0 ||
+      !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
+    return true;
+  // The picture's pixel nearest the centre of each of the target's, stepped in 16.16 fixed point
+  // as SDL's blitters step it, and always from the picture's edge: a picture drawn tile by tile
+  // shows no seams.
+  auto nearest = [](int offset, int span, int from) {
+    std::uint64_t step = (static_cast<std::uint64_t>(from) << 16) / static_cast<unsigned>(span);
+    return static_cast<int>((step / 2 + step * static_cast<unsigned>(offset)) >> 16);
+  };
+  std::vector<int> columns(static_cast<std::size_t>(inside.w));
+  for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, size.x);
+  std::vector<std::uint32_t> gathered(columns.size());
+  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  int gatheredRow = -1;
+  for (int y = 0; y < inside.h; ++y) {
+    int row = nearest(inside.y - to.y + y, to.h, size.y);
+    if (row != gatheredRow) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
+      for (std::size_t x = 0; x < columns.size(); ++x) gathered[x] = from[columns[x]];
+      gatheredRow = row;
+    }
+    auto* onto = static_cast<std::uint8_t*>(surface.pixels) +
+                 static_cast<std::ptrdiff_t>(inside.y + y) * surface.pitch + inside.x * 4;
+    blendPixelRow(reinterpret_cast<std::uint32_t*>(onto), gathered.data(), inside.w, alpha,
+                  channels);
+  }
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
   return true;
 }

@@ -60,4 +60,12 @@ bool copyPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pit
 bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
                  SDL_Point at, std::uint8_t alpha);
 
+// Lays a whole picture of `size` ARGB8888 pixels over a 32-bit surface stretched over `to`,
+// within `clip`, each pixel taking the nearest of the picture's and blended as `blendPixels`
+// blends them: a picture easing in or out, stretched from its size at rest, for which SDL's
+// filtering stretch with blending takes a panel most of a frame. False, drawing nothing, for a
+// surface whose colour channels are not those of ARGB8888.
+bool blendStretched(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch,
+                    SDL_Point size, SDL_Rect to, std::uint8_t alpha);
+
 }  // namespace backend

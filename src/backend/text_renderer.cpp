@@ -37,7 +37,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) { TTF_I
 
 TextRenderer::~TextRenderer() {
   for (auto& [key, texture] : textures_) {
-    SDL_DestroyTexture(texture.texture);
+    if (texture.texture) SDL_DestroyTexture(texture.texture);
     SDL_FreeSurface(texture.pixels);
   }
   for (auto& [key, font] : faces_)
@@ -108,16 +108,7 @@ TextRenderer::Texture* TextRenderer::run(TTF_Font* face, engine::Font font, int 
 
 TextRenderer::Texture* TextRenderer::keep(std::string key, SDL_Surface* surface, int offset) {
   if (!surface) return nullptr;
-  Texture made{SDL_CreateTextureFromSurface(renderer_, surface),
-               surface,
-               surface->w,
-               surface->h,
-               offset,
-               frame_};
-  if (!made.texture) {
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
+  Texture made{nullptr, surface, surface->w, surface->h, offset, frame_};
   return &textures_.emplace(std::move(key), made).first->second;
 }
 
@@ -156,6 +147,9 @@ void TextRenderer::draw(const engine::DrawText& text) {
   SDL_Rect to;
   Texture* drawn = find(text, to);
   if (!drawn) return;
+  // Made when first drawn: a painter that writes text onto a surface itself needs only pixels.
+  if (!drawn->texture) drawn->texture = SDL_CreateTextureFromSurface(renderer_, drawn->pixels);
+  if (!drawn->texture) return;
   tint(drawn->texture, text.color);
   SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
 }
@@ -172,7 +166,7 @@ void TextRenderer::endFrame() {
   if (frame_ % 60 != 0) return;
   std::erase_if(textures_, [&](auto& item) {
     if (frame_ - item.second.lastUsed <= keptFrames) return false;
-    SDL_DestroyTexture(item.second.texture);
+    if (item.second.texture) SDL_DestroyTexture(item.second.texture);
     SDL_FreeSurface(item.second.pixels);
     return true;
   });

@@ -48,8 +48,8 @@ class TextRenderer final : public engine::FontMetrics {
 
  private:
   struct Texture {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // what the texture was made of
+    SDL_Texture* texture = nullptr;  // made when first drawn
+    SDL_Surface* pixels = nullptr;   // what the texture was made of
     int width = 0;
     int height = 0;
     int offset = 0;  // pixels left of the pen where the texture starts

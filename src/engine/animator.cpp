@@ -112,4 +112,20 @@ Pose AnimatorPart::pose() const {
   return mix(then, now, transitionLength > 0 ? transitionTime / transitionLength : 1);
 }
 
+Pose AnimatorPart::restPose() const {
+  const AnimationState* state = find(current);
+  if (!state || state->loop || state->keys.empty()) return pose();
+  Pose rest = state->keys.back().pose;
+  return rest.alpha > 0 ? rest : state->keys.front().pose;
+}
+
+std::optional<Pose> AnimatorPart::restingPose() const {
+  const AnimationState* state = find(current);
+  if (!state || state->loop || state->keys.empty()) return std::nullopt;
+  if (!previous && stateTime >= state->length) return std::nullopt;
+  Pose rest = restPose();
+  if (pose().scale == rest.scale) return std::nullopt;
+  return rest;
+}
+
 }  // namespace engine

@@ -60,6 +60,12 @@ class AnimatorPart : public PartOf<platform::Animator> {
 
   void advance(float seconds);
   Pose pose() const;
+  // The pose it holds once its state has played: the state's last key, or its first where the
+  // state fades out to nothing (a panel closing); a looping state's pose now.
+  Pose restPose() const;
+  // While the scale eases once to the rest pose (a panel opening), that pose; nothing while the
+  // scale holds still or moves for ever, in a looping state.
+  std::optional<Pose> restingPose() const;
   const AnimationState* find(std::string_view name) const;
 
   std::vector<AnimationState> states;

@@ -48,9 +48,15 @@ struct DrawPicture {
   float unit = 0;
   Look look = Look::Plain;
   PixelRect to;
+  // > 0: the picture is made at this size and stretched over `to`: the size it has at rest,
+  // while its object eases in or out, so that it is made once and not at every size it passes.
+  int madeWidth = 0, madeHeight = 0;
   Color tint;          // colour modulation; its alpha already multiplied by the object's alpha
   float rotation = 0;  // degrees counter-clockwise about the centre of `to`
   bool flipX = false, flipY = false;
+  // The size of the picture's pixels: `to`'s, unless made at another.
+  int width() const { return madeWidth > 0 ? madeWidth : to.w; }
+  int height() const { return madeHeight > 0 ? madeHeight : to.h; }
   friend bool operator==(const DrawPicture&, const DrawPicture&) = default;
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "engine/layout.h"
 #include "engine/svg_text.h"
@@ -63,6 +66,18 @@ Color mix(Color a, Color b, float t) {
 
 const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* pressed,
                                               int pixelWidth, int pixelHeight) {
+  standby_ = false;
+  return drawAll(world, pressed, pixelWidth, pixelHeight);
+}
+
+const std::vector<DrawCommand>& Drawing::drawStandby(const World& world, int pixelWidth,
+                                                     int pixelHeight) {
+  standby_ = true;
+  return drawAll(world, nullptr, pixelWidth, pixelHeight);
+}
+
+const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Object* pressed,
+                                                 int pixelWidth, int pixelHeight) {
   commands_.clear();
   viewport_ = Viewport::fit(pixelWidth, pixelHeight);
   clip(std::nullopt);
@@ -76,12 +91,12 @@ const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* 
   clip(canvas_);
 
   contexts_.clear();
-  for (Object* object : drawOrder(world)) {
+  for (Object* object : drawOrder(world, standby_)) {
     Context context = contextOf(*object);
     contexts_[object] = context;
     if (context.alpha > 0) drawObject(*object, context, object == pressed);
   }
-  if (const Object* focused = world.keyboard().ring()) drawRing(*focused);
+  if (const Object* focused = world.keyboard().ring(); focused && !standby_) drawRing(*focused);
   clip(std::nullopt);
   typesetter_.endFrame();
   return commands_.finish();
@@ -92,15 +107,26 @@ Drawing::Context Drawing::contextOf(const Object& object) const {
   if (const Object* up = object.parent()) {
     if (auto found = contexts_.find(up); found != contexts_.end()) parent = found->second;
   }
-  Pose pose = object.animatorPart() ? object.animatorPart()->pose() : Pose{};
+  const AnimatorPart* animator = object.animatorPart();
+  Pose pose = !animator ? Pose{} : standby_ ? animator->restPose() : animator->pose();
+  std::optional<Pose> resting = animator && !standby_ ? animator->restingPose() : std::nullopt;
   platform::Vector3 position = object.localPosition();
   platform::Vector3 scale = object.localScale();
-  platform::Vector2 local{(position.x + pose.offset.x) * parent.scale.x,
-                          (position.y + pose.offset.y) * parent.scale.y};
-  platform::Vector2 turned = rotate(local, parent.rotation);
+  auto place = [&](platform::Vector2 origin, platform::Vector2 above, const Pose& at) {
+    platform::Vector2 local{(position.x + at.offset.x) * above.x,
+                            (position.y + at.offset.y) * above.y};
+    platform::Vector2 turned = rotate(local, parent.rotation);
+    return std::pair{platform::Vector2{origin.x + turned.x, origin.y + turned.y},
+                     platform::Vector2{above.x * scale.x * at.scale, above.y * scale.y * at.scale}};
+  };
   Context context;
-  context.origin = {parent.origin.x + turned.x, parent.origin.y + turned.y};
-  context.scale = {parent.scale.x * scale.x * pose.scale, parent.scale.y * scale.y * pose.scale};
+  std::tie(context.origin, context.scale) = place(parent.origin, parent.scale, pose);
+  context.easing = parent.easing || resting;
+  if (context.easing)
+    std::tie(context.restOrigin, context.restScale) =
+        place(parent.restOrigin, parent.restScale, resting.value_or(pose));
+  else
+    std::tie(context.restOrigin, context.restScale) = std::pair{context.origin, context.scale};
   context.rotation = parent.rotation + pose.rotation;
   context.alpha = parent.alpha * std::clamp(pose.alpha, 0.0f, 1.0f);
   bool unusable = (object.buttonPart() && !object.buttonPart()->interactable()) ||
@@ -110,25 +136,31 @@ Drawing::Context Drawing::contextOf(const Object& object) const {
 }
 
 PixelBox Drawing::boxOf(const Object& object, const Context& context) const {
+  return boxOf(object, context.origin, context.scale);
+}
+
+PixelBox Drawing::boxOf(const Object& object, platform::Vector2 origin,
+                        platform::Vector2 scale) const {
   platform::Vector2 size = object.size;
   const ImagePart* image = object.imagePart();
   if ((size.x == 0 || size.y == 0) && image && image->picture)
     size = {image->picture->width, image->picture->height};
   float k = viewport_.scale;
-  float width = std::abs(size.x * context.scale.x) * k;
-  float height = std::abs(size.y * context.scale.y) * k;
-  platform::Vector2 centre = viewport_.toPixels(context.origin);
+  float width = std::abs(size.x * scale.x) * k;
+  float height = std::abs(size.y * scale.y) * k;
+  platform::Vector2 centre = viewport_.toPixels(origin);
   return PixelBox{centre.x - width / 2, centre.y - height / 2, width, height};
 }
 
 void Drawing::drawObject(const Object& object, const Context& context, bool pressed) {
   PixelBox box = boxOf(object, context);
+  PixelBox restBox = context.easing ? boxOf(object, context.restOrigin, context.restScale) : box;
   if (const ImagePart* image = object.imagePart()) {
-    drawImage(object, *image, snap(box), context, pressed);
+    drawImage(object, *image, snap(box), snap(restBox), context, pressed);
   } else if (object.buttonPart()) {
-    drawPlainButton(snap(box), context, pressed);
+    drawPlainButton(snap(box), snap(restBox), context, pressed);
   }
-  if (const TogglePart* toggle = object.togglePart()) drawSwitch(*toggle, box, context);
+  if (const TogglePart* toggle = object.togglePart()) drawSwitch(*toggle, box, restBox, context);
   if (const SliderPart* slider = object.sliderPart();
       slider && !object.imagePart() && !slider->handle)
     drawTrack(*slider, box, context);
@@ -156,7 +188,7 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   }
 }
 
-void Drawing::drawImage(const Object& object, const ImagePart& image, PixelRect to,
+void Drawing::drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
                         const Context& context, bool pressed) {
   if (!image.picture || empty(to)) return;
   bool filled = image.fillMethod != FillMethod::None && image.fill < 1;
@@ -175,28 +207,29 @@ void Drawing::drawImage(const Object& object, const ImagePart& image, PixelRect 
     if (!visible) return;
     clip(visible);
   }
-  if (DrawPicture* drawn = picture(to, color, context)) {
+  if (DrawPicture* drawn = picture(to, made, color, context)) {
     const platform::Sprite& sprite = *image.picture;
     drawn->path = sprite.path;
     drawn->look = context.disabled ? Look::Disabled : Look::Plain;
     float border = image.slice;
     if (border > 0 && sprite.width > 2 * border && sprite.height > 2 * border) {
       // Pixels per unit of the picture: the object's own scale, less where corners would not fit.
-      float unit = viewport_.scale * std::min(std::abs(context.scale.x), std::abs(context.scale.y));
+      const platform::Vector2& scale = context.restScale;
+      float unit = viewport_.scale * std::min(std::abs(scale.x), std::abs(scale.y));
       drawn->border = border;
-      drawn->unit = std::min({unit, to.w / (2 * border), to.h / (2 * border)});
+      drawn->unit = std::min({unit, made.w / (2 * border), made.h / (2 * border)});
     }
   }
   if (filled) clip(canvas_);
 }
 
-void Drawing::drawPlainButton(PixelRect to, const Context& context, bool pressed) {
-  if (empty(to)) return;
+void Drawing::drawPlainButton(PixelRect to, PixelRect made, const Context& context, bool pressed) {
+  if (empty(to) || empty(made)) return;
   Color fill = context.disabled ? unusableFill : usableFill;
   if (pressed) fill = shade(fill, pressedShade);
   float outline = std::max(1.0f, 4 * viewport_.scale);
-  if (DrawPicture* drawn = picture(to, Color{}, context))
-    drawn->svg = roundedBox(to.w, to.h, fill, outline);
+  if (DrawPicture* drawn = picture(to, made, Color{}, context))
+    drawn->svg = roundedBox(made.w, made.h, fill, outline);
 }
 
 PixelBox Drawing::switchBox(PixelBox box) {
@@ -205,14 +238,15 @@ PixelBox Drawing::switchBox(PixelBox box) {
   return PixelBox{box.x + (box.w - width) / 2, box.y + (box.h - height) / 2, width, height};
 }
 
-void Drawing::drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context) {
-  PixelRect to = snap(switchBox(box));
-  if (empty(to)) return;
+void Drawing::drawSwitch(const TogglePart& toggle, PixelBox box, PixelBox restBox,
+                         const Context& context) {
+  PixelRect to = snap(switchBox(box)), made = snap(switchBox(restBox));
+  if (empty(to) || empty(made)) return;
   float outline = std::max(1.0f, 4 * viewport_.scale);
   Context shown = context;
   if (!toggle.interactable()) shown.alpha *= 0.55f;
-  if (DrawPicture* drawn = picture(to, Color{}, shown))
-    drawn->svg = switchDrawing(to.w, to.h, toggle.on, outline);
+  if (DrawPicture* drawn = picture(to, made, Color{}, shown))
+    drawn->svg = switchDrawing(made.w, made.h, toggle.on, outline);
 }
 
 void Drawing::drawTrack(const SliderPart& slider, PixelBox box, const Context& context) {
@@ -306,6 +340,15 @@ void Drawing::drawParticles(const Object& object, const ParticlePart& particles,
     if (DrawPicture* drawn = picture(to, color, context))
       drawn->svg = particles.outlined ? rimmedDot : dot;
   }
+}
+
+DrawPicture* Drawing::picture(PixelRect to, PixelRect made, Color tint, const Context& context) {
+  DrawPicture* drawn = picture(to, tint, context);
+  if (drawn && (made.w != to.w || made.h != to.h)) {
+    drawn->madeWidth = made.w;
+    drawn->madeHeight = made.h;
+  }
+  return drawn;
 }
 
 DrawPicture* Drawing::picture(PixelRect to, Color tint, const Context& context) {

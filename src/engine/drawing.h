@@ -40,6 +40,10 @@ class Drawing {
   // until the next call.
   const std::vector<DrawCommand>& draw(const World& world, const Object* pressed, int pixelWidth,
                                        int pixelHeight);
+  // The commands of every object of the world, shown now or not, each as it looks with its
+  // animators at rest (see AnimatorPart::restPose), without the focus ring: what the scene may
+  // show at any moment (a panel opened), for preparing its pictures.
+  const std::vector<DrawCommand>& drawStandby(const World& world, int pixelWidth, int pixelHeight);
   const Viewport& viewport() const { return viewport_; }
 
  private:
@@ -50,15 +54,24 @@ class Drawing {
     float rotation = 0;  // degrees, counter-clockwise
     float alpha = 1;
     bool disabled = false;  // the object is, or lies on, a control that cannot be used now
+    // Where and how large it is once the animators above that ease it have come to rest; the
+    // same as origin and scale while none does.
+    bool easing = false;
+    platform::Vector2 restOrigin;
+    platform::Vector2 restScale{1, 1};
   };
 
+  const std::vector<DrawCommand>& drawAll(const World& world, const Object* pressed, int pixelWidth,
+                                          int pixelHeight);
   Context contextOf(const Object& object) const;
   PixelBox boxOf(const Object& object, const Context& context) const;
+  PixelBox boxOf(const Object& object, platform::Vector2 origin, platform::Vector2 scale) const;
   void drawObject(const Object& object, const Context& context, bool pressed);
-  void drawImage(const Object& object, const ImagePart& image, PixelRect to, const Context& context,
-                 bool pressed);
-  void drawPlainButton(PixelRect to, const Context& context, bool pressed);
-  void drawSwitch(const TogglePart& toggle, PixelBox box, const Context& context);
+  // `made`: the rect the picture takes at rest, whose size it is made at.
+  void drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
+                 const Context& context, bool pressed);
+  void drawPlainButton(PixelRect to, PixelRect made, const Context& context, bool pressed);
+  void drawSwitch(const TogglePart& toggle, PixelBox box, PixelBox restBox, const Context& context);
   void drawTrack(const SliderPart& slider, PixelBox box, const Context& context);
   // A control's outline as drawn: its rectangle, and the radius of its corners.
   struct Outline {
@@ -74,6 +87,7 @@ class Drawing {
   // A picture command in `tint` and the context's alpha, rotation and flips; null where it
   // would not show.
   DrawPicture* picture(PixelRect to, Color tint, const Context& context);
+  DrawPicture* picture(PixelRect to, PixelRect made, Color tint, const Context& context);
   void clip(std::optional<PixelRect> to);
 
   FontMetrics& metrics_;
@@ -81,6 +95,7 @@ class Drawing {
   Viewport viewport_;
   PixelRect canvas_;
   std::unordered_map<const Object*, Context> contexts_;
+  bool standby_ = false;  // drawing every object at rest
   CommandList commands_;
 };
 

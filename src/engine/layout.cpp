@@ -26,22 +26,22 @@ Rect rectOf(const Object& object) {
 
 namespace {
 
-void collect(Object& object, std::vector<Object*>& order) {
-  if (!object.activeSelf() || object.markedDestroyed()) return;
+void collect(Object& object, std::vector<Object*>& order, bool hidden) {
+  if ((!hidden && !object.activeSelf()) || object.markedDestroyed()) return;
   order.push_back(&object);
-  for (const auto& child : object.children()) collect(*child, order);
+  for (const auto& child : object.children()) collect(*child, order, hidden);
 }
 
 }  // namespace
 
-std::vector<Object*> drawOrder(const World& world) {
+std::vector<Object*> drawOrder(const World& world, bool hidden) {
   std::vector<Object*> order;
   std::vector<Object*> roots = world.roots();
   for (Object* root : roots)
-    if (!root->persistent() && root != world.overlay()) collect(*root, order);
+    if (!root->persistent() && root != world.overlay()) collect(*root, order, hidden);
   for (Object* root : roots)
-    if (root->persistent()) collect(*root, order);
-  if (world.overlay()) collect(*world.overlay(), order);
+    if (root->persistent()) collect(*root, order, hidden);
+  if (world.overlay()) collect(*world.overlay(), order, hidden);
   return order;
 }
 

@@ -32,8 +32,9 @@ Placement placementOf(const Object& object);
 Rect rectOf(const Object& object);
 
 // Visible objects in the order they are drawn, later ones over earlier ones: the scene, then
-// the objects kept across loads, each depth-first with children over their parents.
-std::vector<Object*> drawOrder(const World& world);
+// the objects kept across loads, each depth-first with children over their parents. With
+// `hidden`, the inactive ones too, in the places they would take.
+std::vector<Object*> drawOrder(const World& world, bool hidden = false);
 
 // A button, slider or toggle.
 bool isControl(const Object& object);
