@@ -223,9 +223,9 @@ std::map<std::string, Shown> picturesOf(const std::vector<engine::DrawCommand>& 
 
 }  // namespace
 
-// A panel easing in is drawn from its pictures at rest, stretched, so that each is made once; a
-// hidden panel is drawn at rest on standby, with the pictures it will show.
-TEST_F(DrawingTest, PicturesEasingInAreMadeAtTheSizeTheyComeToRestAt) {
+// A panel easing in is drawn from its pictures and letters at rest, stretched, so that each is
+// made once; a hidden panel is drawn at rest on standby, with the pictures it will show.
+TEST_F(DrawingTest, APanelEasingInIsDrawnFromWhatItShowsAtRest) {
   const std::string panel = R"(
     "animator": {"state": "Show", "states": [
       {"name": "Show", "length": 0.25, "keys": [{"time": 0, "scale": 0.85, "alpha": 0},
@@ -237,7 +237,9 @@ TEST_F(DrawingTest, PicturesEasingInAreMadeAtTheSizeTheyComeToRestAt) {
     "children": [
       {"name": "Back", "size": [701, 503], "image": {"sprite": "Art/Box", "slice": 10}},
       {"name": "Plain", "position": [0, -100], "size": [151, 61], "button": {}},
-      {"name": "Switch", "position": [0, 100], "size": [181, 61], "toggle": {"on": true}}])";
+      {"name": "Switch", "position": [0, 100], "size": [181, 61], "toggle": {"on": true}},
+      {"name": "Label", "position": [0, 200], "size": [400, 60],
+       "text": {"value": "Sound", "size": 40, "color": "#FFFFFF"}}])";
   scene("Panel", R"([{"name": "Panel", "active": false, "position": [37, 11], )" + panel + "}]");
   load("Panel");
   EXPECT_TRUE(picturesOf(drawing.draw(world(), nullptr, 1366, 768)).empty());
@@ -245,6 +247,13 @@ TEST_F(DrawingTest, PicturesEasingInAreMadeAtTheSizeTheyComeToRestAt) {
   ASSERT_EQ(standby.size(), 3u);
   named("Panel").setActive(true);
   frames(30);
+  auto textOf = [](const std::vector<engine::DrawCommand>& commands) {
+    for (const engine::DrawCommand& command : commands)
+      if (const auto* text = std::get_if<engine::DrawText>(&command)) return *text;
+    return engine::DrawText{};
+  };
+  const engine::DrawText restText = textOf(drawing.draw(world(), nullptr, 1366, 768));
+  EXPECT_EQ(restText.stretch, 1);
   auto rest = picturesOf(drawing.draw(world(), nullptr, 1366, 768));
   for (const auto& [what, shown] : rest) {
     EXPECT_EQ(rect(shown.to), rect(standby[what].to)) << what << " on standby";
@@ -255,7 +264,12 @@ TEST_F(DrawingTest, PicturesEasingInAreMadeAtTheSizeTheyComeToRestAt) {
     animator.play(state);
     for (int frame = 1; frame <= 4; ++frame) {
       world().frame(1.0f / 60);
-      auto easing = picturesOf(drawing.draw(world(), nullptr, 1366, 768));
+      const auto& commands = drawing.draw(world(), nullptr, 1366, 768);
+      engine::DrawText text = textOf(commands);
+      EXPECT_EQ(text.pixels, restText.pixels) << state << " frame " << frame;
+      EXPECT_NE(text.stretch, 1) << state << " frame " << frame;
+      EXPECT_NEAR(text.width, restText.width * text.stretch, 0.01f) << state << " frame " << frame;
+      auto easing = picturesOf(commands);
       ASSERT_EQ(easing.size(), rest.size()) << state << " frame " << frame;
       for (const auto& [what, shown] : easing) {
         ASSERT_TRUE(rest.contains(what)) << what << " made for " << state << " frame " << frame;

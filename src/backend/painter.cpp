@@ -143,7 +143,7 @@ void Painter::execute(const engine::DrawText& text) {
     if (!written.pixels) return;
     SDL_Rect clip = surfaceClip();
     SDL_RenderFlush(renderer_);
-    if (blendCoverage(*surface_, clip, *written.pixels, written.at, text.color)) return;
+    if (blendCoverageStretched(*surface_, clip, *written.pixels, written.to, text.color)) return;
   }
   text_.draw(text);
 }

@@ -119,6 +119,14 @@ bool placeOf(const SDL_Surface& surface, SDL_Rect clip, SDL_Rect part, SDL_Point
   return SDL_IntersectRect(&placed, &bounds, &inside) && SDL_IntersectRect(&inside, &clip, &inside);
 }
 
+// Of a picture `from` pixels across stretched over `span`, the pixel nearest the centre of the
+// target's pixel `offset` from the edge, stepped in 16.16 fixed point as SDL's blitters step
+// it, and always from the picture's edge: a picture drawn tile by tile shows no seams.
+int nearest(int offset, int span, int from) {
+  std::uint64_t step = (static_cast<std::uint64_t>(from) << 16) / static_cast<unsigned>(span);
+  return static_cast<int>((step / 2 + step * static_cast<unsigned>(offset)) >> 16);
+}
+
 }  // namespace
 
 bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
@@ -199,6 +207,39 @@ bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& cover
   return true;
 }
 
+bool blendCoverageStretched(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage,
+                            SDL_Rect to, engine::Color colour) {
+  if (to.w == coverage.w && to.h == coverage.h)
+    return blendCoverage(surface, clip, coverage, SDL_Point{to.x, to.y}, colour);
+  if (!TintedInk::tints(colour) || !TintedInk::drawsOn(*surface.format) ||
+      !eightBitChannels(*coverage.format) || coverage.format->Amask == 0)
+    return false;
+  SDL_Rect inside;
+  if (coverage.w <= 0 || coverage.h <= 0 ||
+      !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
+    return true;
+  const TintedInk ink(*surface.format, colour);
+  const int levelByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? coverage.format->Ashift / 8
+                                                        : 3 - coverage.format->Ashift / 8;
+  std::vector<int> columns(static_cast<std::size_t>(inside.w));
+  for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, coverage.w);
+  std::vector<std::uint8_t> levels(columns.size());
+  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
+  for (int y = 0; y < inside.h; ++y) {
+    const auto* mask = static_cast<const std::uint8_t*>(coverage.pixels) +
+                       static_cast<std::ptrdiff_t>(nearest(inside.y - to.y + y, to.h, coverage.h)) *
+                           coverage.pitch +
+                       levelByte;
+    for (std::size_t x = 0; x < columns.size(); ++x) levels[x] = mask[columns[x] * 4];
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
+                                                 (inside.y + y) * surface.pitch) +
+                inside.x;
+    ink.blend(row, levels.data(), 1, inside.w);
+  }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  return true;
+}
+
 bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
                  SDL_Point at, std::uint8_t alpha) {
   const SDL_PixelFormat& format = *surface.format;
@@ -229,13 +270,6 @@ bool blendStretched(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int
   if (size.x <= 0 || size.y <= 0 ||
       !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
     return true;
-  // The picture's pixel nearest the centre of each of the target's, stepped in 16.16 fixed point
-  // as SDL's blitters step it, and always from the picture's edge: a picture drawn tile by tile
-  // shows no seams.
-  auto nearest = [](int offset, int span, int from) {
-    std::uint64_t step = (static_cast<std::uint64_t>(from) << 16) / static_cast<unsigned>(span);
-    return static_cast<int>((step / 2 + step * static_cast<unsigned>(offset)) >> 16);
-  };
   std::vector<int> columns(static_cast<std::size_t>(inside.w));
   for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, size.x);
   std::vector<std::uint32_t> gathered(columns.size());

@@ -45,6 +45,10 @@ class TintedInk {
 // read.
 bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
                    engine::Color colour);
+// The same with the mask stretched over `to`, each pixel taking the level of the mask's nearest,
+// stepped as blendStretched steps it (text easing in or out); at the mask's own size, as above.
+bool blendCoverageStretched(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage,
+                            SDL_Rect to, engine::Color colour);
 
 // Copies `part` of a picture's ARGB8888 pixels (`pitch` bytes a row) onto a 32-bit surface with
 // its top-left corner at `at`, within `clip`, row by row: what SDL's unblended copy gives, which

@@ -137,9 +137,18 @@ TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect
   } else {
     found = run(opened, text.font, text.pixels, text.text);
   }
-  if (found)
+  if (!found) return nullptr;
+  if (text.stretch == 1) {
     to = {static_cast<int>(std::lround(text.x)) + found->offset,
           static_cast<int>(std::lround(text.y)), found->width, found->height};
+  } else {
+    float left = text.x + static_cast<float>(found->offset) * text.stretch;
+    int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(text.y));
+    to = {x, y,
+          static_cast<int>(std::lround(left + static_cast<float>(found->width) * text.stretch)) - x,
+          static_cast<int>(std::lround(text.y + static_cast<float>(found->height) * text.stretch)) -
+              y};
+  }
   return found;
 }
 
@@ -148,8 +157,15 @@ void TextRenderer::draw(const engine::DrawText& text) {
   Texture* drawn = find(text, to);
   if (!drawn) return;
   // Made when first drawn: a painter that writes text onto a surface itself needs only pixels.
-  if (!drawn->texture) drawn->texture = SDL_CreateTextureFromSurface(renderer_, drawn->pixels);
-  if (!drawn->texture) return;
+  if (!drawn->texture) {
+    drawn->texture = SDL_CreateTextureFromSurface(renderer_, drawn->pixels);
+    if (!drawn->texture) return;
+    // Stretched only for a moment, while it eases in or out: in software, as the painter
+    // stretches it, taking each pixel's nearest.
+    if (SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+      SDL_SetTextureScaleMode(drawn->texture, SDL_ScaleModeNearest);
+  }
   tint(drawn->texture, text.color);
   SDL_RenderCopy(renderer_, drawn->texture, nullptr, &to);
 }
@@ -158,7 +174,7 @@ TextRenderer::Written TextRenderer::written(const engine::DrawText& text) {
   SDL_Rect to;
   Texture* drawn = find(text, to);
   if (!drawn) return {};
-  return {drawn->pixels, {to.x, to.y}};
+  return {drawn->pixels, to};
 }
 
 void TextRenderer::endFrame() {

@@ -36,11 +36,12 @@ class TextRenderer final : public engine::FontMetrics {
   // Draws a run or a glyph at its pen position, tinted with its colour.
   void draw(const engine::DrawText& text);
   // What draw copies for the text: the run's or the glyph's pixels, white with the coverage in
-  // their alpha, and where their top-left corner goes; null pixels where it draws nothing. For
-  // writing it straight onto a surface, valid until endFrame.
+  // their alpha, and the rect they go to (larger or smaller than they are where the text is
+  // stretched); null pixels where it draws nothing. For writing it straight onto a surface,
+  // valid until endFrame.
   struct Written {
     const SDL_Surface* pixels = nullptr;
-    SDL_Point at{};
+    SDL_Rect to{};
   };
   Written written(const engine::DrawText& text);
   // Call once per drawn frame.

@@ -57,6 +57,8 @@ class Hasher {
     add(std::string_view(picture.path));
     add(std::string_view(picture.svg));
     add(picture.to);
+    add(picture.madeWidth);
+    add(picture.madeHeight);
     add(picture.tint);
     add(picture.rotation);
   }
@@ -65,6 +67,7 @@ class Hasher {
     add(text.x);
     add(text.y);
     add(text.pixels);
+    add(text.stretch);
     add(text.color);
   }
   void add(const DrawLine& line) {
@@ -313,7 +316,7 @@ PixelRect extentOf(const DrawCommand& command) {
   }
   if (const DrawText* text = std::get_if<DrawText>(&command)) {
     // Letters reach past their advance and their letter box by a fraction of their size.
-    float pad = static_cast<float>(text->pixels) / 3 + 2;
+    float pad = static_cast<float>(text->pixels) * text->stretch / 3 + 2;
     int left = static_cast<int>(std::floor(text->x - pad));
     int top = static_cast<int>(std::floor(text->y - pad));
     return {left, top, static_cast<int>(std::ceil(text->width + 2 * pad)) + 1,

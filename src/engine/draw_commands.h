@@ -72,6 +72,9 @@ struct DrawText {
   // The advance of the run (or the cell of the glyph) and the height of its letter box: what it
   // covers, give or take the overhang of its letters.
   float width = 0, height = 0;
+  // ≠ 1: the letters are made at `pixels` and drawn this many times their size from the pen (a
+  // text easing in or out, made at its size at rest); `width` and `height` are as drawn.
+  float stretch = 1;
   friend bool operator==(const DrawText&, const DrawText&) = default;
 };
 
@@ -118,6 +121,8 @@ class CommandList {
     reset(*command);
     return *command;
   }
+  std::size_t size() const { return used_; }
+  DrawCommand& operator[](std::size_t at) { return commands_[at]; }
   const std::vector<DrawCommand>& finish() {
     commands_.resize(used_);
     return commands_;

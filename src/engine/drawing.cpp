@@ -166,26 +166,84 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     drawTrack(*slider, box, context);
   if (const ParticlePart* particles = object.particlePart())
     drawParticles(object, *particles, context);
+  // Text and graphs easing in or out are laid out as at rest and then moved and scaled, so that
+  // their letters are those made for the rest and not made again at every size they pass.
+  float pixelScale = viewport_.scale * std::abs(context.scale.y);
+  float restScale = viewport_.scale * std::abs(context.restScale.y);
+  bool stretched = context.easing && restScale > 0 && restScale != pixelScale;
+  PixelBox laidBox = stretched ? restBox : box;
+  float laidScale = stretched ? restScale : pixelScale;
+  std::size_t first = commands_.size();
   if (const GraphPart* graph = object.graphPart())
-    drawGraph(*graph, box, viewport_.scale * std::abs(context.scale.y), context.alpha, metrics_,
-              commands_);
+    drawGraph(*graph, laidBox, laidScale, context.alpha, metrics_, commands_);
   if (const TextPart* text = object.textPart()) {
     Color color = text->color;
     if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};
     color.a = channel(color.a * context.alpha);
-    float pixelScale = viewport_.scale * std::abs(context.scale.y);
     const Object* base = nullptr;
     if (text->marks != Marks::None && object.parent())
       for (const auto& sibling : object.parent()->children())
         if (sibling->name() == text->over && sibling->textPart() && sibling->activeInHierarchy())
           base = sibling.get();
     if (base) {
-      typesetter_.placeMarks(*text, box, *base->textPart(), boxOf(*base, contextOf(*base)),
-                             pixelScale, color, commands_);
+      Context below = contextOf(*base);
+      PixelBox baseBox =
+          stretched ? boxOf(*base, below.restOrigin, below.restScale) : boxOf(*base, below);
+      typesetter_.placeMarks(*text, laidBox, *base->textPart(), baseBox, laidScale, color,
+                             commands_);
     } else {
-      typesetter_.place(*text, box, pixelScale, color, commands_);
+      typesetter_.place(*text, laidBox, laidScale, color, commands_);
     }
   }
+  if (stretched) stretchFrom(first, restBox, box, pixelScale / restScale);
+}
+
+void Drawing::stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by) {
+  const float restX = rest.x + rest.w / 2, restY = rest.y + rest.h / 2;
+  const float x = box.x + box.w / 2, y = box.y + box.h / 2;
+  auto point = [&](PixelPoint p) {
+    return PixelPoint{x + (p.x - restX) * by, y + (p.y - restY) * by};
+  };
+  auto rect = [&](PixelRect r) {
+    PixelPoint from = point({static_cast<float>(r.x), static_cast<float>(r.y)});
+    return snap(PixelBox{from.x, from.y, r.w * by, r.h * by});
+  };
+  struct Stretch {
+    decltype(point)& at;
+    decltype(rect)& area;
+    float by;
+    void operator()(DrawFill& fill) const { fill.to = area(fill.to); }
+    void operator()(DrawClip& clip) const {
+      if (clip.to) clip.to = area(*clip.to);
+    }
+    void operator()(DrawPicture& picture) const {
+      if (picture.madeWidth <= 0) {
+        picture.madeWidth = picture.to.w;
+        picture.madeHeight = picture.to.h;
+      }
+      picture.to = area(picture.to);
+    }
+    void operator()(DrawText& text) const {
+      PixelPoint pen = at({text.x, text.y});
+      text.x = pen.x;
+      text.y = pen.y;
+      text.width *= by;
+      text.height *= by;
+      text.stretch *= by;
+    }
+    void operator()(DrawLine& line) const {
+      for (PixelPoint& p : line.points) p = at(p);
+      line.thickness *= by;
+      line.dash *= by;
+      line.gap *= by;
+    }
+    void operator()(DrawDisc& disc) const {
+      disc.centre = at(disc.centre);
+      disc.radius *= by;
+    }
+  };
+  for (std::size_t i = first; i < commands_.size(); ++i)
+    std::visit(Stretch{point, rect, by}, commands_[i]);
 }
 
 void Drawing::drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,

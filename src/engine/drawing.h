@@ -71,6 +71,9 @@ class Drawing {
   void drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
                  const Context& context, bool pressed);
   void drawPlainButton(PixelRect to, PixelRect made, const Context& context, bool pressed);
+  // Moves and scales the commands from `first` on, laid out in `rest`, into `box`, `by` times
+  // their size; pictures keep the size they were laid out at as the size they are made at.
+  void stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by);
   void drawSwitch(const TogglePart& toggle, PixelBox box, PixelBox restBox, const Context& context);
   void drawTrack(const SliderPart& slider, PixelBox box, const Context& context);
   // A control's outline as drawn: its rectangle, and the radius of its corners.
