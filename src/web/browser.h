@@ -15,9 +15,10 @@ int gaslaws_pictures_ready();
 int gaslaws_redraw_wanted();
 void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
                      int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
-// `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen.
+// `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen. `stretch`: the
+// letters drawn that many times the size they are made at (engine::DrawText).
 void gaslaws_text(int font, int pixels, const char* text, float x, float y, int glyph, int r, int g,
-                  int b, int a);
+                  int b, int a, float stretch);
 // `points`: x and y of each of `count` points, in pixels.
 void gaslaws_line(const float* points, int count, float thickness, int r, int g, int b, int a,
                   float dash, float gap);

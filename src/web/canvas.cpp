@@ -60,15 +60,18 @@ void Canvas::run(const engine::DrawCommand& command) {
                    if (id < 0) return;
                    const engine::PixelRect& to = picture.to;
                    const engine::Color& tint = picture.tint;
-                   gaslaws_picture(id, picture.border, picture.unit,
-                                   picture.look == engine::Look::Disabled, to.x, to.y, to.w, to.h,
-                                   tint.r, tint.g, tint.b, tint.a, picture.rotation, picture.flipX,
-                                   picture.flipY);
+                   // The page draws every picture at the size it takes: a nine-piece one made
+                   // for another size (easing in or out) keeps its edges in proportion.
+                   float unit = picture.unit * static_cast<float>(to.w) /
+                                static_cast<float>(std::max(1, picture.width()));
+                   gaslaws_picture(id, picture.border, unit, picture.look == engine::Look::Disabled,
+                                   to.x, to.y, to.w, to.h, tint.r, tint.g, tint.b, tint.a,
+                                   picture.rotation, picture.flipX, picture.flipY);
                  },
                  [](const engine::DrawText& text) {
                    gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
                                 text.y, text.glyph, text.color.r, text.color.g, text.color.b,
-                                text.color.a);
+                                text.color.a, text.stretch);
                  },
                  [](const engine::DrawLine& line) {
                    const engine::Color& c = line.color;
@@ -85,7 +88,8 @@ void Canvas::run(const engine::DrawCommand& command) {
 }
 
 int Canvas::pictureOf(const engine::DrawPicture& picture) {
-  if (!picture.svg.empty()) return drawingOf(picture.svg, picture.to);
+  if (!picture.svg.empty())
+    return drawingOf(picture.svg, {0, 0, picture.width(), picture.height()});
   auto found = byPath_.find(picture.path);
   if (found != byPath_.end()) return found->second;
   auto file = resources_.spriteFile(picture.path);

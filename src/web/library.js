@@ -614,7 +614,7 @@ mergeInto(LibraryManager.library, {
   },
 
   gaslaws_text__deps: ['$Web'],
-  gaslaws_text: function(font, pixels, text, x, y, glyph, r, g, b, a) {
+  gaslaws_text: function(font, pixels, text, x, y, glyph, r, g, b, a, stretch) {
     if (a === 0) return;
     var drawn = Web.lettering(font, pixels, UTF8ToString(text), r, g, b);
     if (!drawn) return;
@@ -623,7 +623,13 @@ mergeInto(LibraryManager.library, {
     // A run's box starts at its pen, as the desktop's texture of it does, though its first
     // glyph may reach left of the pen; a glyph on its cell is drawn with its own bearing from
     // the pen.
-    context.drawImage(drawn, Math.round(x) - (glyph ? drawn.start : 0), Math.round(y));
+    var start = glyph ? drawn.start : 0;
+    if (stretch === 1) {
+      context.drawImage(drawn, Math.round(x) - start, Math.round(y));
+      return;
+    }
+    // Letters made at rest, while their text eases in or out.
+    context.drawImage(drawn, x - start * stretch, y, drawn.width * stretch, drawn.height * stretch);
   },
 
   gaslaws_line__deps: ['$Web'],
