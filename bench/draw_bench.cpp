@@ -40,30 +40,17 @@ bool usable(benchmark::State& state, const backend::OffscreenCanvas& canvas) {
   return !canvas.problem();
 }
 
-// Each iteration: `again` (not timed) brings the state back, then `frames` frames are run and
-// each is drawn, whole (per_frame_ms, the longest in max_frame_ms) and as the window draws it,
-// only what changed (window_frame_ms, window_max_ms). One untimed pass first rasterises every
-// picture the frames show, as the window's preparation does before they are shown; between
-// frames the window's pictures prepared in the background are awaited (untimed), as the window's
-// frames leave them the rest of their 16.7 ms.
-void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<void()>& again,
-                    int frames) {
-  backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
-  if (!usable(state, canvas)) return;
-  canvas.draw(app.world());
-  window.drawChanges(app.world());
-  if (again) {
-    again();
-    for (int i = 0; i < frames; ++i) {
-      app.world().frame(frameSeconds);
-      canvas.draw(app.world());
-      window.draw(app.world());
-    }
-  }
+// The times of drawn frames, whole and as the window draws them, over all iterations.
+struct FrameTimes {
   double total = 0, changes = 0, longest = 0, longestChange = 0;
   long drawn = 0;
-  for (auto _ : state) {
-    if (again) again();
+
+  // Runs `frames` frames, each drawn whole by `canvas` and as the window draws it by `window`,
+  // and sets the iteration's time; between frames the window's pictures prepared in the
+  // background are awaited (untimed), as the window's frames leave them the rest of their
+  // 16.7 ms.
+  void run(benchmark::State& state, BenchApp& app, backend::OffscreenCanvas& canvas,
+           backend::OffscreenCanvas& window, int frames) {
     double seconds = 0;
     for (int i = 0; i < frames; ++i) {
       app.world().frame(frameSeconds);
@@ -79,12 +66,40 @@ void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<
     total += seconds;
     drawn += frames;
   }
-  reportPerFrame(state, total, drawn);
-  if (drawn > 0) {
+
+  void report(benchmark::State& state) const {
+    reportPerFrame(state, total, drawn);
+    if (drawn == 0) return;
     state.counters["max_frame_ms"] = 1000 * longest;
     state.counters["window_frame_ms"] = 1000 * changes / static_cast<double>(drawn);
     state.counters["window_max_ms"] = 1000 * longestChange;
   }
+};
+
+// Each iteration: `again` (not timed) brings the state back, then `frames` frames are run and
+// each is drawn, whole (per_frame_ms, the longest in max_frame_ms) and as the window draws it,
+// only what changed (window_frame_ms, window_max_ms). One untimed pass first rasterises every
+// picture the frames show, as the window's preparation does before they are shown.
+void measureDrawing(benchmark::State& state, BenchApp& app, const std::function<void()>& again,
+                    int frames) {
+  backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
+  if (!usable(state, canvas)) return;
+  canvas.draw(app.world());
+  window.drawChanges(app.world());
+  if (again) {
+    again();
+    for (int i = 0; i < frames; ++i) {
+      app.world().frame(frameSeconds);
+      canvas.draw(app.world());
+      window.draw(app.world());
+    }
+  }
+  FrameTimes times;
+  for (auto _ : state) {
+    if (again) again();
+    times.run(state, app, canvas, window, frames);
+  }
+  times.report(state);
 }
 
 void measureScript(benchmark::State& state, const std::string& scene, const std::string& setUp,
@@ -154,8 +169,7 @@ void measureFirstLessonFrame(benchmark::State& state, const std::string& lesson,
 // the scene shows, and nothing else.
 void measureFirstOpening(benchmark::State& state, BenchApp& app, const std::string& close,
                          const std::string& open, int frames) {
-  double total = 0, changes = 0, longest = 0, longestChange = 0;
-  long drawn = 0;
+  FrameTimes times;
   for (auto _ : state) {
     app.run(close);
     backend::OffscreenCanvas canvas(app.resources()), window(app.resources());
@@ -168,27 +182,9 @@ void measureFirstOpening(benchmark::State& state, BenchApp& app, const std::stri
       each->awaitPictures();
     }
     app.run(open);
-    double seconds = 0;
-    for (int i = 0; i < frames; ++i) {
-      app.world().frame(frameSeconds);
-      double whole = timedDraw(canvas, app.world());
-      double changed = timedChanges(window, app.world());
-      window.awaitPictures();
-      seconds += whole;
-      changes += changed;
-      longest = std::max(longest, whole);
-      longestChange = std::max(longestChange, changed);
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-    drawn += frames;
+    times.run(state, app, canvas, window, frames);
   }
-  reportPerFrame(state, total, drawn);
-  if (drawn > 0) {
-    state.counters["max_frame_ms"] = 1000 * longest;
-    state.counters["window_frame_ms"] = 1000 * changes / static_cast<double>(drawn);
-    state.counters["window_max_ms"] = 1000 * longestChange;
-  }
+  times.report(state);
 }
 
 // Each lesson in the free mode with its worked solution typed out in full.

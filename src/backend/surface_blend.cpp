@@ -240,13 +240,15 @@ bool blendCoverageStretched(SDL_Surface& surface, SDL_Rect clip, const SDL_Surfa
   return true;
 }
 
-bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
-                 SDL_Point at, std::uint8_t alpha) {
-  const SDL_PixelFormat& format = *surface.format;
-  if (!argbChannels(format)) return false;
+namespace {
+
+// Each row of `part` of a picture's pixels placed at `at`, as it lands on the surface within
+// `clip`: `row(onto, from, count)`.
+template <class Row>
+void placeRows(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
+               SDL_Point at, Row row) {
   SDL_Rect inside;
-  if (!placeOf(surface, clip, part, at, inside)) return true;
-  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+  if (!placeOf(surface, clip, part, at, inside)) return;
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   const auto* from = static_cast<const std::uint8_t*>(pixels) +
                      static_cast<std::ptrdiff_t>(part.y + inside.y - at.y) * pitch +
@@ -254,11 +256,23 @@ bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pi
   auto* onto = static_cast<std::uint8_t*>(surface.pixels) +
                static_cast<std::ptrdiff_t>(inside.y) * surface.pitch + inside.x * 4;
   for (int y = 0; y < inside.h; ++y)
-    blendPixelRow(
-        reinterpret_cast<std::uint32_t*>(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch),
+    row(reinterpret_cast<std::uint32_t*>(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch),
         reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * pitch),
-        inside.w, alpha, channels);
+        inside.w);
   if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+}
+
+}  // namespace
+
+bool blendPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
+                 SDL_Point at, std::uint8_t alpha) {
+  const SDL_PixelFormat& format = *surface.format;
+  if (!argbChannels(format)) return false;
+  const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+  placeRows(surface, clip, pixels, pitch, part, at,
+            [&](std::uint32_t* onto, const std::uint32_t* from, int count) {
+              blendPixelRow(onto, from, count, alpha, channels);
+            });
   return true;
 }
 
@@ -296,19 +310,10 @@ bool blendStretched(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int
 bool copyPixels(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int pitch, SDL_Rect part,
                 SDL_Point at) {
   if (!argbChannels(*surface.format)) return false;
-  SDL_Rect inside;
-  if (!placeOf(surface, clip, part, at, inside)) return true;
-  if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
-  const auto* from = static_cast<const std::uint8_t*>(pixels) +
-                     static_cast<std::ptrdiff_t>(part.y + inside.y - at.y) * pitch +
-                     (part.x + inside.x - at.x) * 4;
-  auto* onto = static_cast<std::uint8_t*>(surface.pixels) +
-               static_cast<std::ptrdiff_t>(inside.y) * surface.pitch + inside.x * 4;
-  for (int y = 0; y < inside.h; ++y)
-    std::memcpy(onto + static_cast<std::ptrdiff_t>(y) * surface.pitch,
-                from + static_cast<std::ptrdiff_t>(y) * pitch,
-                static_cast<std::size_t>(inside.w) * 4);
-  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+  placeRows(surface, clip, pixels, pitch, part, at,
+            [](std::uint32_t* onto, const std::uint32_t* from, int count) {
+              std::memcpy(onto, from, static_cast<std::size_t>(count) * 4);
+            });
   return true;
 }
 
