@@ -391,3 +391,35 @@ BENCHMARK_CAPTURE(DrawLessonFirstFrame, SprayCanAfterLoadingScene, "Spray Paint 
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
+
+// What the window does once when a scene appears: the scene drawn with every object at rest,
+// hidden ones too, and its pictures not yet made handed to the workers (their making, in the
+// background, is not timed).
+static void DrawStandby(benchmark::State& state, const char* scene) {
+  BenchApp app(scene, "silent");
+  app.run("frames 60");
+  double total = 0;
+  long drawn = 0;
+  for (auto _ : state) {
+    backend::OffscreenCanvas canvas(app.resources());
+    if (!usable(state, canvas)) return;
+    auto start = std::chrono::steady_clock::now();
+    canvas.prepareStandby(app.world());
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++drawn;
+    canvas.awaitPictures();
+  }
+  reportPerFrame(state, total, drawn);
+}
+BENCHMARK_CAPTURE(DrawStandby, MainMenu, "Main Menu")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawStandby, Syringe, "Syringe Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawStandby, PressureCooker, "Pressure Cooker Selected")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -164,7 +164,8 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   if (const SliderPart* slider = object.sliderPart();
       slider && !object.imagePart() && !slider->handle)
     drawTrack(*slider, box, context);
-  if (const ParticlePart* particles = object.particlePart())
+  // The dots of particles are quick to make, and many.
+  if (const ParticlePart* particles = object.particlePart(); particles && !standby_)
     drawParticles(object, *particles, context);
   // Text and graphs easing in or out are laid out as at rest and then moved and scaled, so that
   // their letters are those made for the rest and not made again at every size they pass.
@@ -176,7 +177,9 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   std::size_t first = commands_.size();
   if (const GraphPart* graph = object.graphPart())
     drawGraph(*graph, laidBox, laidScale, context.alpha, metrics_, commands_);
-  if (const TextPart* text = object.textPart()) {
+  // On standby, the text of what shows already has been laid out by the frames drawn.
+  const TextPart* text = object.textPart();
+  if (text && !(standby_ && object.activeInHierarchy())) {
     Color color = text->color;
     if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};
     color.a = channel(color.a * context.alpha);

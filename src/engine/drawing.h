@@ -41,8 +41,9 @@ class Drawing {
   const std::vector<DrawCommand>& draw(const World& world, const Object* pressed, int pixelWidth,
                                        int pixelHeight);
   // The commands of every object of the world, shown now or not, each as it looks with its
-  // animators at rest (see AnimatorPart::restPose), without the focus ring: what the scene may
-  // show at any moment (a panel opened), for preparing its pictures.
+  // animators at rest (see AnimatorPart::restPose), without the dots of particles and the focus
+  // ring: what the scene may show at any moment (a panel opened), for preparing its pictures
+  // and, through the metrics, its fonts.
   const std::vector<DrawCommand>& drawStandby(const World& world, int pixelWidth, int pixelHeight);
   const Viewport& viewport() const { return viewport_; }
 
