@@ -127,6 +127,30 @@ int nearest(int offset, int span, int from) {
   return static_cast<int>((step / 2 + step * static_cast<unsigned>(offset)) >> 16);
 }
 
+// Where a picture of `size` pixels stretched over `to` lands on the surface within `clip`, and
+// the picture's column under each of its columns; false where it lands nowhere.
+bool placeStretched(const SDL_Surface& surface, SDL_Rect clip, SDL_Point size, SDL_Rect to,
+                    SDL_Rect& inside, std::vector<int>& columns) {
+  if (size.x <= 0 || size.y <= 0 ||
+      !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
+    return false;
+  columns.resize(static_cast<std::size_t>(inside.w));
+  for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, size.x);
+  return true;
+}
+
+// Whether a mask of coverage can be laid in the colour on the surface (see blendCoverage).
+bool laysCoverage(const SDL_Surface& surface, const SDL_Surface& coverage, engine::Color colour) {
+  return TintedInk::tints(colour) && TintedInk::drawsOn(*surface.format) &&
+         eightBitChannels(*coverage.format) && coverage.format->Amask != 0;
+}
+
+// The byte of a mask's pixel that holds its level: its alpha.
+int levelByteOf(const SDL_Surface& coverage) {
+  return SDL_BYTEORDER == SDL_LIL_ENDIAN ? coverage.format->Ashift / 8
+                                         : 3 - coverage.format->Ashift / 8;
+}
+
 }  // namespace
 
 bool blendFill(SDL_Surface& surface, SDL_Rect area, engine::Color colour) {
@@ -185,15 +209,11 @@ void TintedInk::blend(std::uint32_t* row, const std::uint8_t* levels, std::ptrdi
 
 bool blendCoverage(SDL_Surface& surface, SDL_Rect clip, const SDL_Surface& coverage, SDL_Point at,
                    engine::Color colour) {
-  if (!TintedInk::tints(colour) || !TintedInk::drawsOn(*surface.format) ||
-      !eightBitChannels(*coverage.format) || coverage.format->Amask == 0)
-    return false;
+  if (!laysCoverage(surface, coverage, colour)) return false;
   SDL_Rect inside;
   if (!placeOf(surface, clip, {0, 0, coverage.w, coverage.h}, at, inside)) return true;
   const TintedInk ink(*surface.format, colour);
-  // The level of a mask's pixel is its alpha byte.
-  const int levelByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? coverage.format->Ashift / 8
-                                                        : 3 - coverage.format->Ashift / 8;
+  const int levelByte = levelByteOf(coverage);
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
@@ -211,18 +231,12 @@ bool blendCoverageStretched(SDL_Surface& surface, SDL_Rect clip, const SDL_Surfa
                             SDL_Rect to, engine::Color colour) {
   if (to.w == coverage.w && to.h == coverage.h)
     return blendCoverage(surface, clip, coverage, SDL_Point{to.x, to.y}, colour);
-  if (!TintedInk::tints(colour) || !TintedInk::drawsOn(*surface.format) ||
-      !eightBitChannels(*coverage.format) || coverage.format->Amask == 0)
-    return false;
+  if (!laysCoverage(surface, coverage, colour)) return false;
   SDL_Rect inside;
-  if (coverage.w <= 0 || coverage.h <= 0 ||
-      !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
-    return true;
+  std::vector<int> columns;
+  if (!placeStretched(surface, clip, {coverage.w, coverage.h}, to, inside, columns)) return true;
   const TintedInk ink(*surface.format, colour);
-  const int levelByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? coverage.format->Ashift / 8
-                                                        : 3 - coverage.format->Ashift / 8;
-  std::vector<int> columns(static_cast<std::size_t>(inside.w));
-  for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, coverage.w);
+  const int levelByte = levelByteOf(coverage);
   std::vector<std::uint8_t> levels(columns.size());
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
   for (int y = 0; y < inside.h; ++y) {
@@ -281,11 +295,8 @@ bool blendStretched(SDL_Surface& surface, SDL_Rect clip, const void* pixels, int
   const SDL_PixelFormat& format = *surface.format;
   if (!argbChannels(format)) return false;
   SDL_Rect inside;
-  if (size.x <= 0 || size.y <= 0 ||
-      !placeOf(surface, clip, {0, 0, to.w, to.h}, {to.x, to.y}, inside))
-    return true;
-  std::vector<int> columns(static_cast<std::size_t>(inside.w));
-  for (int x = 0; x < inside.w; ++x) columns[x] = nearest(inside.x - to.x + x, to.w, size.x);
+  std::vector<int> columns;
+  if (!placeStretched(surface, clip, size, to, inside, columns)) return true;
   std::vector<std::uint32_t> gathered(columns.size());
   const std::uint32_t channels = format.Rmask | format.Gmask | format.Bmask | format.Amask;
   if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
