@@ -4,6 +4,7 @@
 #include "lesson_walk.h"
 #include "notebook_check.h"
 #include "platform/format.h"
+#include "walk_texts.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ struct Solution {
 // Slider at 1 when page 9 is left and at 5 when page 11 is left: 70000 m³ at 125 ºC heated to
 // 145 ºC. In 32-bit floats the final volume is 73516.266, shown 73516.27 (doubles give 73516.26).
 const Solution heated{"70000.00", "398.15", "418.15", "73516.27"};
+
+// The balloon's volume at a slider value: Charles' law through 70000 m³ at 125 ºC.
+float volumeAt(float value) { return 70000.0f * (value * 5 + 120 + 273.15f) / (125 + 273.15f); }
 
 void slide(AppHarness& app, float value) {
   app.run("slide \"Thermo Slider\" " + std::to_string(value) + "\nframes 1");
@@ -100,34 +104,8 @@ void sliderChanged(AppHarness& app, float value) {
 TEST(AirBalloon, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Air Balloon Selected");
   std::vector<std::string> pages = guided().pages(app, 16);
-  const std::vector<std::string> expected{
-      "Charles' Law states that the volume of an ideal gas at constant pressure is directly "
-      "proportional to the absolute temperature.",
-      "The formula for Charles' Law is V₁ / T₁ = V₂ / T₂\nwhere V = Volume and T = Temperature.",
-      "It is extremely important to remember that absolute temperatures are measured in kelvin "
-      "not celcius or fahrenheit.",
-      "Now, let's try this hot air balloon.",
-      "Use this controller to control the hot air balloon's temperature.\n\n(Swipe up to increase "
-      "temperature and swipe down to decrease)",
-      "Notice that once you increase the temperature, the hot air balloon's volume gets bigger.",
-      "It is due to the gas particles inside the air balloon, as you heat it up, the gas "
-      "particles gains speed and force and collides more often to the side of the air balloon "
-      "which causes it to expand and makes the air balloon float.",
-      "And if you reduce the temperature, the volume becomes smaller.",
-      "It is because with low temperature, the gas particles reduces speed and collides less "
-      "often to the side of the air balloon.",
-      "Now, let's say that;\nA hot air balloon has a volume of 70000.00 m³ at 125.00 ºC. What "
-      "would be the final volume if temperature changes?",
-      "Now, try to change the temperature and find out what is the final volume.",
-      "The temperature increased up to 145.00 ºC which is 418.15 K in kelvin. And we'll just "
-      "substitute the values from the formula.",
-      "To get the final volume, we need to multiply both sides by 418.15 K.",
-      "And we'll get 73516.27 m³ as the final volume.",
-      "Now we found out that a hot air balloon has 70000.00 m³ volume at 398.15 K temperature. "
-      "And volume would increase up to 73516.27 m³ if temperature increases up to 418.15 K.",
-      "Now, do you wish to continue this experiment?"};
-  EXPECT_EQ(pages, expected);
-  EXPECT_EQ(app.text("Line 1"), heated.line1(true));
+  pages.push_back(app.text("Line 1"));
+  EXPECT_EQ(pages, textsNow(walk_texts::airBalloon));
   EXPECT_EQ(app.text("Line 2"), Solution::line2());
   EXPECT_EQ(app.text("Line 3"), Solution::line3());
   EXPECT_TRUE(app.visible("Yes Or No"));
@@ -146,8 +124,8 @@ TEST(AirBalloon, WordingFollowsTheFinalTemperature) {
   const Case cases[] = {
       // Back at the starting value: equal temperatures take the decrease wording.
       {{3, 1, 1}, "125.00", {"70000.00", "398.15", "398.15", "70000.00"}, false},
-      {{3, 3, 2}, "130.00", {"72000.00", "408.15", "403.15", "71117.97"}, false},
-      {{4, 2, 3}, "135.00", {"71000.00", "403.15", "408.15", "71880.57"}, true},
+      {{3, 3, 2}, "130.00", {"71758.13", "408.15", "403.15", "70879.06"}, false},
+      {{4, 2, 3}, "135.00", {"70879.07", "403.15", "408.15", "71758.13"}, true},
   };
   for (const Case& c : cases) {
     AppHarness app("Air Balloon Selected");
@@ -228,12 +206,12 @@ TEST(AirBalloon, SliderMovesThePictureParticlesHeightAndState) {
     EXPECT_FLOAT_EQ(particleSpeed(app), c.speed) << c.value;
     EXPECT_FLOAT_EQ(app.object("Air Balloon").localPosition().y, c.value * 30) << c.value;
     EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "temperature").get<float>(), c.value * 5 + 120);
-    EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "volume").get<float>(), c.value * 1000 + 69000);
+    EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "volume").get<float>(), volumeAt(c.value));
   }
   // Halfway between 1 and 2: halfway values, at a height of 45.
   slide(app, 1.5f);
   EXPECT_EQ(app.field("Lesson", lesson, "temperature"), 127.5);
-  EXPECT_EQ(app.field("Lesson", lesson, "volume"), 70500);
+  EXPECT_EQ(platform::formatF2(app.field("Lesson", lesson, "volume").get<float>()), "70439.53");
   EXPECT_EQ(app.object("Air Balloon").localPosition().y, 45);
   EXPECT_EQ(app.object("Air Balloon").localPosition().x, -420);
 }
@@ -248,7 +226,7 @@ TEST(AirBalloon, ValuesOutsideTheBandsLeaveThePictureAndSpeedAlone) {
     EXPECT_FLOAT_EQ(particleSpeed(app), 0.7f) << value;
     EXPECT_FLOAT_EQ(app.object("Air Balloon").localPosition().y, value * 30) << value;
     EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "temperature").get<float>(), value * 5 + 120);
-    EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "volume").get<float>(), value * 1000 + 69000);
+    EXPECT_FLOAT_EQ(app.field("Lesson", lesson, "volume").get<float>(), volumeAt(value));
   }
 }
 
@@ -330,7 +308,7 @@ TEST(AirBalloon, FreeModeSolvesWithoutIndentAndResetClearsIt) {
   EXPECT_EQ(spriteOf(app), hab + "5");
   EXPECT_EQ(app.object("Air Balloon").localPosition().y, 150);
   app.run("tap \"Set Initial\"\nframes 100");
-  EXPECT_EQ(app.text("Line 1"), "V₁ = 74000.00 m³\nT₁ = 418.15 K\n");
+  EXPECT_EQ(app.text("Line 1"), "V₁ = 73516.27 m³\nT₁ = 418.15 K\n");
 }
 
 TEST(AirBalloon, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {

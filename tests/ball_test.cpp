@@ -6,6 +6,7 @@
 #include "lesson_walk.h"
 #include "notebook_check.h"
 #include "platform/format.h"
+#include "walk_texts.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ LessonWalk guided() {
 // Skips to the free mode with the ball as the scene starts it: 25 ºC and 400 in³.
 void skipToFreeMode(AppHarness& app) { app.run("frames 3\ntap \"Skip Lesson\"\nframes 1"); }
 
-// The gas follows the ball: every step moves both by 0.1, so they differ from their defaults
-// by the same amount whatever the learner does.
-void expectTemperatureAndVolumeTogether(AppHarness& app, const std::string& when) {
-  EXPECT_NEAR(number(app, "temperature") - 25, number(app, "volume") - 400, 0.01f) << when;
+// The gas follows Charles' law through 400 in³ at 25 ºC whatever the learner does.
+void expectVolumeByCharlesLaw(AppHarness& app, const std::string& when) {
+  double kelvin = number(app, "temperature") + 273.15;
+  EXPECT_NEAR(number(app, "volume"), 400 * kelvin / 298.15, 1e-3) << when;
 }
 
 }  // namespace
@@ -63,36 +64,8 @@ void expectTemperatureAndVolumeTogether(AppHarness& app, const std::string& when
 TEST(Ball, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Ball Selected");
   std::vector<std::string> pages = guided().pages(app, 15);
-  // Heating from page 4 to 6 stops at the 1.4 limit after 201 steps (45.10 ºC); page 7 cools
-  // for 300 steps (15.10 ºC, 390.10 in³); on page 10, of the 200 frames of heating only the 104
-  // steps begun 1.6 s before Next have landed (25.50 ºC).
-  const std::vector<std::string> expected{
-      "Charles' Law states that the volume of an ideal gas at constant pressure is directly "
-      "proportional to the absolute temperature.",
-      "The formula for Charles' Law is V₁ / T₁ = V₂ / T₂\nwhere V = Volume and T = Temperature.",
-      "It is extremely important to remember that absolute temperatures are measured in kelvin "
-      "not celcius or fahrenheit.",
-      "Now, let's try this ball we have here.",
-      "Notice that once you heat up the ball, the volume of the ball gets bigger.",
-      "It is due to the gas particles inside the ball, as you heat it up, the gas particles gains "
-      "speed and force and collides more often to the side of the ball which causes it to "
-      "expand.",
-      "And if you cool it down, it will get smaller.",
-      "It is because with low temperature, the gas particles reduces speed and collides less "
-      "often to the side of the ball.",
-      "Now, let's say That;\nA ball has a volume of 390.10 in³ at 15.10 ºC. What would be the "
-      "final volume if temperature increases?",
-      "Now try to increase temperature and find out what is the final volume.\n\n(Tap the candle "
-      "to increase temperature)",
-      "The temperature increased up to 25.50 ºC which is 298.65 K in kelvin. And we'll just "
-      "substitute the values from the formula.",
-      "To get the final volume, we need to multiply both sides by 298.65 K.",
-      "And we'll get 404.17 in³ as the final volume.",
-      "Now, we found out that a ball has 390.10 in³ volume at 288.25 K temperature. And volume "
-      "would increase up to 404.17 in³ if temperature increases up to 298.65 K.",
-      "Now, do you wish to continue this experiment?"};
-  EXPECT_EQ(pages, expected);
-  EXPECT_EQ(app.text("Line 1"), solution("390.10", "288.25", "298.65", "404.17"));
+  pages.push_back(app.text("Line 1"));
+  EXPECT_EQ(pages, textsNow(walk_texts::ball));
   EXPECT_EQ(app.text("Line 2"), bothBars);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));
@@ -155,7 +128,7 @@ TEST(Ball, LeavingPageTenBeforeTheFirstStepKeepsTheInitialValues) {
   EXPECT_GT(ballScale(app), scale);
   EXPECT_EQ(number(app, "t2"), number(app, "t1"));
   guided().to(app, 14);
-  EXPECT_EQ(app.text("Line 1"), solution("390.10", "288.25", "288.25", "390.10"));
+  EXPECT_EQ(app.text("Line 1"), solution("386.72", "288.25", "288.25", "386.72"));
 }
 
 TEST(Ball, ParticlesAppearAfterPageFiveAndFollowTheHeat) {
@@ -190,7 +163,7 @@ TEST(Ball, TheBallStopsAtItsLimitsAndTheGasMovesWithIt) {
                       Phase{"Do Nothing", 120}}) {
     app.run(std::string("tap \"") + phase.button + "\"\nframes " + std::to_string(phase.frames));
     std::string when = std::string("after ") + phase.button;
-    expectTemperatureAndVolumeTogether(app, when);
+    expectVolumeByCharlesLaw(app, when);
     float scale = ballScale(app);
     EXPECT_EQ(app.object("Ball").localScale().y, scale) << when;
     // 0.2 up for every 0.002 of scale.
@@ -212,7 +185,7 @@ TEST(Ball, TheBallStopsAtItsLimitsAndTheGasMovesWithIt) {
   temperature = number(app, "temperature");
   app.run("tap \"Candle\"\nframes 200\ntap \"Do Nothing\"\nframes 120");
   EXPECT_EQ(number(app, "temperature"), temperature);
-  expectTemperatureAndVolumeTogether(app, "at the upper limit");
+  expectVolumeByCharlesLaw(app, "at the upper limit");
 }
 
 TEST(Ball, ResetInTheMiddleOfAHeatDropsThePendingSteps) {
@@ -283,7 +256,8 @@ TEST(Ball, FreeModeHeatsTheBallToFortyFiveDegrees) {
   // 200 frames of heating, each landing one step of 0.1 ºC 1.6 s later.
   app.run("tap \"Candle\"\nframes 200\ntap \"Do Nothing\"\nwait 2");
   EXPECT_EQ(platform::formatF2(number(app, "temperature")), "45.00");
-  EXPECT_EQ(platform::formatF2(number(app, "volume")), "420.00");
+  // The law's answer below: the ball reads what the board will work out.
+  EXPECT_EQ(platform::formatF2(number(app, "volume")), "426.83");
   EXPECT_TRUE(interactable(app, "Get Final"));
 
   lines = app.run("tap \"Get Final\"\nframes 60");
@@ -308,7 +282,7 @@ TEST(Ball, FreeModeHeatsTheBallToFortyFiveDegrees) {
   for (const char* button : {"Candle", "Ice Cubes", "Do Nothing"})
     EXPECT_TRUE(interactable(app, button)) << button;
   app.run("tap \"Set Initial\"\nframes 60");
-  EXPECT_EQ(app.text("Line 1"), "V₁ = 420.00 in³\nT₁ = 318.15 K\n");
+  EXPECT_EQ(app.text("Line 1"), "V₁ = 426.83 in³\nT₁ = 318.15 K\n");
 }
 
 TEST(Ball, TheGuidedWalkLeavesOneTrialInTheNotebookWithTheBoardsValues) {

@@ -52,7 +52,7 @@ TEST(Monkey, EachLessonsOwnRuleCatchesAStateThatBreaksIt) {
   };
   const Case cases[] = {
       {"Ball Selected", [&](AppHarness& app) { setField(app, "temperature", 90); },
-       "the ball's temperature - 25 differs from its volume - 400"},
+       "the ball's volume 400 at 90 ºC breaks Charles' law"},
       {"Pressure Cooker Selected", [&](AppHarness& app) { setField(app, "temperature", 130); },
        "the cooker's temperature 130 left 39.9..120.2"},
       {"Spray Paint Selected",

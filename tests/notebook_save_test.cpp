@@ -66,7 +66,7 @@ std::vector<nlohmann::json> eventsOf(const std::string& out, const std::string& 
   return found;
 }
 
-const char* const walkCsv = "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,3,3,2.25,4\r\n";
+const char* const walkCsv = "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,2.87,3,2.1525,4\r\n";
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "lessons/pressure_cooker_story_line.h"
 #include "notebook_check.h"
 #include "platform/format.h"
+#include "walk_texts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ LessonWalk guided() {
           .reading = LessonWalk::Reading::FirstPage};
 }
 
-// Into the free experiment mode with the cooker as the scene starts it: 40 ºC, 1 psi, off.
+// Into the free experiment mode with the cooker as the scene starts it: 40 ºC, 14.70 psi, off.
 void skip(AppHarness& app) { app.run("frames 1\ntap \"Skip Lesson\"\nframes 1"); }
 
 // Taps the stove switch and waits out its animation's transition.
@@ -62,36 +63,8 @@ std::vector<nlohmann::json> tapSwitch(AppHarness& app) {
 TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Pressure Cooker Selected");
   std::vector<std::string> pages = guided().pages(app, 14);
-  const std::vector<std::string> expected{
-      "GayLussacs' Law states that the pressure of a given mass of gas, varies directly with the "
-      "absolute temperature at a constant volume.",
-      "The formula for GayLussacs' Law is P₁ / T₁ = P₂ / T₂\nwhere P = Pressure and T = "
-      "Temperature.",
-      "It is extremely important to remember that absolute temperatures are measured in kelvin "
-      "not celcius or fahrenheit.",
-      "Now, let's try this pressure cooker we have here.",
-      "Tap this switcher to control the pressure cooker's temperature.",
-      "Notice that, as you increase the temperature, the pressure also increases which causes the "
-      "water to vaporize, producing a steam.",
-      "The longer the pressure cooker is sealed, the higher pressure it gets, which makes the "
-      "water boil quicker than its regular boiling point.",
-      "Now, let's say that;\nA pressure cooker has a pressure of 4.60 psi at 60.00 ºC temperature. "
-      "What would be the final pressure if you change the temperature?",
-      "Now, try to change the temperature and find out what is the final pressure.",
-      "The temperature increased up to 90.00ºC which is 363.15 K in kelvin. And we'll just "
-      "substitute the values from the formula.",
-      "To get the final pressure, we need to multiply both sides by 363.15 K.",
-      "And we'll get 5.01 psi as the final pressure.",
-      "Now we found out that a pressure cooker has 4.60 psi pressure at 333.15 K temperature. And "
-      "pressure would increase up to 5.01 psi if temperature increases up to 363.15 K.",
-      "Now, do you wish to continue this experiment?"};
-  EXPECT_EQ(pages, expected);
-  EXPECT_EQ(app.text("Line 1"),
-            "P₁ = 4.60 psi\nT₁ = 333.15 K\n"
-            "T₂ = 363.15 K\n\n4.60 psi          P₂\n333.15 K          363.15 K\n\n"
-            "( 363.15 K )( 4.60 psi )          ( P₂ )( 363.15 K )\n"
-            "          333.15 K                    363.15 K"
-            "\n\n               P₂ = 5.01 psi");
+  pages.push_back(app.text("Line 1"));
+  EXPECT_EQ(pages, textsNow(walk_texts::pressureCooker));
   EXPECT_EQ(app.text("Line 2"), bothBars);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));
@@ -211,10 +184,9 @@ TEST(PressureCooker, HeatingStopsAbove120AndCoolingJustAtOrBelow40) {
     const char* name;
     int taps;  // from off
     float step;
-    bool pressureStaysUp;
   };
-  for (Setting s : {Setting{"low", 1, 0.05f, false}, Setting{"medium", 2, 0.1f, false},
-                    Setting{"high", 3, 0.15f, true}}) {
+  for (Setting s :
+       {Setting{"low", 1, 0.05f}, Setting{"medium", 2, 0.1f}, Setting{"high", 3, 0.15f}}) {
     SCOPED_TRACE(s.name);
     AppHarness app("Pressure Cooker Selected");
     skip(app);
@@ -253,12 +225,9 @@ TEST(PressureCooker, HeatingStopsAbove120AndCoolingJustAtOrBelow40) {
     EXPECT_EQ(app.text("Temperature Guide"), "40 ºC");
     EXPECT_EQ(rate(app, "Steam"), 0);
     EXPECT_EQ(rate(app, "Steam Leak"), 0);
-    float pressure = number(app, "pressure");
-    if (s.pressureStaysUp) {
-      EXPECT_GT(pressure, 1 + 0.3f);
-    } else {
-      EXPECT_NEAR(pressure, 1, 0.009f);
-    }
+    // Back where it was sealed, whatever the setting that heated it: the pressure follows the
+    // temperature alone.
+    EXPECT_NEAR(number(app, "pressure"), 14.70 * (cold + 273.15) / 313.15, 1e-3);
   }
 }
 
@@ -330,7 +299,7 @@ TEST(PressureCooker, FreeModeSolvesTheExampleAndResetLetsTheCookerHeatOn) {
   AppHarness app("Pressure Cooker Selected");
   skip(app);
   app.run("tap \"Set Initial\"\nframes 60");
-  EXPECT_EQ(app.text("Line 1"), "P₁ = 1.00 psi\nT₁ = 313.15 K\n");
+  EXPECT_EQ(app.text("Line 1"), "P₁ = 14.70 psi\nT₁ = 313.15 K\n");
   EXPECT_TRUE(field(app, "isPause"));
   EXPECT_FALSE(interactable(app, "Get Final"));
 
@@ -340,11 +309,11 @@ TEST(PressureCooker, FreeModeSolvesTheExampleAndResetLetsTheCookerHeatOn) {
   app.run("frames 1200");  // 100 ºC
   app.run("tap \"Get Final\"\nframes 400");
   EXPECT_EQ(app.text("Line 1"),
-            "P₁ = 1.00 psi\nT₁ = 313.15 K\n"
-            "T₂ = 373.15 K\n\n1.00 psi          P₂\n313.15 K          373.15 K\n\n"
-            "( 373.15 K )( 1.00 psi )          ( P₂ )( 373.15 K )\n"
+            "P₁ = 14.70 psi\nT₁ = 313.15 K\n"
+            "T₂ = 373.15 K\n\n14.70 psi          P₂\n313.15 K          373.15 K\n\n"
+            "( 373.15 K )( 14.70 psi )          ( P₂ )( 373.15 K )\n"
             "          313.15 K                    373.15 K"
-            "\n\nP₂ = 1.19 psi");
+            "\n\nP₂ = 17.52 psi");
   EXPECT_EQ(app.text("Line 2"), bothBars);
   EXPECT_EQ(app.text("Line 3"), strokes);
 

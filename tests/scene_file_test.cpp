@@ -540,10 +540,12 @@ TEST_F(SceneFiles, ALessonSliderReachingAZeroQuantityIsRefused) {
   const Case cases[] = {
       {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, 1, 4, false},
       {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, -0.5, 4.5, false},
-      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, -1, 4, true},  // a volume of 0 ml
-      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, 1, 5, true},   // a pressure of 0 atm
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, -1, 4, true},   // a volume of 0 ml
+      {"Syringe Selected", {"Canvas", "Syringe", "Slider"}, 1, 50, false},  // Boyle's law holds
       {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, 1, 5, false},
-      {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, -69, 5, true},
+      {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, -78, 5, false},
+      // 0 K, and with it a volume of 0 m³
+      {"Air Balloon Selected", {"Canvas", "Thermometer", "Thermo Slider"}, -78.63, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.min) + " to " +

@@ -3,6 +3,8 @@
 #include "harness.h"
 #include "lesson_walk.h"
 #include "notebook_check.h"
+#include "platform/format.h"
+#include "walk_texts.h"
 
 namespace {
 
@@ -22,11 +24,17 @@ bool interactable(AppHarness& app, const std::string& name) {
   return app.object(name).buttonPart()->interactable();
 }
 
-// The paint level after each spraying frame, stepped as the can does it, in 32-bit floats.
+// The paint level after spraying frames from a full can, stepped as the can does it in 32-bit
+// floats: each frame adds 0.05 atm, the volume follows Boyle's law through 35 ml at 1 atm, and
+// the level shows the volume.
 float levelAfter(int frames) {
-  float level = 1;
-  for (int i = 0; i < frames; ++i) level -= 0.002f;
-  return level;
+  float pressure = 1;
+  float volume = 35;
+  for (int i = 0; i < frames; ++i) {
+    pressure += 0.05f;
+    volume = 1.0f * 35.0f / pressure;
+  }
+  return volume / 35.0f;
 }
 
 // The guided lesson from page 1: on page 4 the trigger is pressed and the demo limit lets it
@@ -52,39 +60,8 @@ void invoke(AppHarness& app, const std::string& operation) {
 TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Spray Paint Selected");
   std::vector<std::string> pages = guided().pages(app, 13);
-  // The demo of page 4 sprays 201 frames from a full can (11.05 atm, 28.97 ml); page 8 sprays
-  // 100 more: 16.05 atm, so V₂ = 11.05 × 28.97 / 16.05.
-  const std::vector<std::string> expected{
-      "Boyle's law states that the pressure of a given mass of an ideal gas is inversely "
-      "proportional to its volume at a constant temperature.",
-      "The formula for Boyle's Law is P₁V₁ = P₂V₂\nwhere P = Pressure and V = Volume.",
-      "Now, let's try this spray paint we have here.",
-      "Tap the spray paint trigger.",
-      "Notice that once you press the trigger, you are increasing pressure which boils the gas. "
-      "The boiling gas then pushes down on the paint which causes the paint particles want to "
-      "escape the can into the atmosphere.",
-      "Because of that, the liquid paint shoots out of the nozzle and sprays onto the surface you "
-      "want.",
-      "Now, let's say that;\nA spray paint can is filled with liquid paint up to 28.97 ml at 11.05 "
-      "atm pressure. What would be final volume if you exert more pressure?",
-      "Now, try to exert more pressure by tapping the spray paint trigger and find out what is "
-      "the final volume.",
-      "You exerted a total of 16.05 atm pressure. And we'll just substitute the values from the "
-      "formula.",
-      "To get the final volume, we need to divide both sides by 16.05 atm.",
-      "And we'll get 19.95 ml as the final volume.",
-      "Now, we found out that a spray paint can is filled with liquid paint up to 28.97 ml at "
-      "11.05 atm pressure, and will be reduced down to 19.95 ml if you exerted a total of 16.05 "
-      "atm pressure.",
-      "Now, do you wish to continue this experiment?"};
-  EXPECT_EQ(pages, expected);
-  EXPECT_EQ(app.text("Line 1"),
-            "P₁ = 11.05 atm\nV₁ = 28.97 ml\n"
-            "P₂ = 16.05 atm\n\n"
-            "( 11.05 atm )( 28.97 ml )     =     ( 16.05 atm )( V₂ )\n\n"
-            "( 11.05 atm )( 28.97 ml )          ( 16.05 atm )( V₂ )\n"
-            "          16.05 atm                   16.05 atm"
-            "\n\nV₂ = 19.95 ml");
+  pages.push_back(app.text("Line 1"));
+  EXPECT_EQ(pages, textsNow(walk_texts::sprayCan));
   EXPECT_EQ(app.text("Line 2"), bar);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));
@@ -143,7 +120,8 @@ TEST(SprayCan, PressedTriggerSpraysUntilTheDemoLimitOnPageFour) {
     if (triggerOf(app) == 2) ++sprayed;
   }
   EXPECT_EQ(sprayed, demoFrames);
-  EXPECT_NEAR(sprayed, 200, 2);
+  // The volume falls fastest at first: below 0.6 of the can after 14 frames, at 1.70 atm.
+  EXPECT_EQ(sprayed, 14);
   EXPECT_EQ(levelOf(app), levelAfter(demoFrames));
   EXPECT_FLOAT_EQ(triggerY(app), 272);
   EXPECT_FLOAT_EQ(app.object("Pressurized Gas").particlePart()->speed, 0.3f);
@@ -182,11 +160,11 @@ TEST(SprayCan, PageEightSpraysDownToFiveHundredths) {
   guided().next(app);
   EXPECT_EQ(triggerOf(app), 1);
   EXPECT_FLOAT_EQ(triggerY(app), 272);
-  EXPECT_EQ(field(app, "p2").get<float>(), pressure);
+  EXPECT_EQ(field(app, "p2").get<float>(), platform::roundedF2(pressure));
   float p1 = field(app, "p1"), v1 = field(app, "v1");
-  EXPECT_EQ(field(app, "v2").get<float>(), p1 * v1 / pressure);
+  EXPECT_EQ(field(app, "v2").get<float>(), p1 * v1 / platform::roundedF2(pressure));
   EXPECT_EQ(app.text("Text"),
-            "You exerted a total of 24.80 atm pressure. And we'll just substitute the values from "
+            "You exerted a total of 20.05 atm pressure. And we'll just substitute the values from "
             "the formula.");
 }
 
@@ -197,9 +175,9 @@ TEST(SprayCan, NoSprayingOnPageEightLeavesTheValuesAsTheyWere) {
   EXPECT_EQ(field(app, "v2"), field(app, "v1"));
   EXPECT_EQ(
       app.text("Text"),
-      "Now, we found out that a spray paint can is filled with liquid paint up to 28.97 ml at "
-      "11.05 atm pressure, and will be reduced down to 28.97 ml if you exerted a total of "
-      "11.05 atm pressure.");
+      "Now, we found out that a spray paint can is filled with liquid paint up to 20.59 ml at "
+      "1.70 atm pressure, and will be reduced down to 20.59 ml if you exerted a total of "
+      "1.70 atm pressure.");
 }
 
 TEST(SprayCan, ForcedReleaseOfAReleasedTriggerKeepsItReleased) {

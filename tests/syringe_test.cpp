@@ -78,8 +78,8 @@ TEST(Syringe, EqualFinalVolumeTakesTheDecreasedAndIncreasingWordings) {
             "formula.");
   guided().to(app, 12);
   EXPECT_EQ(app.text("Text"),
-            "Now, we found out that a syringe has a volume of 3.00 ml, at 3.00 atm pressure. And "
-            "the pressure would increase up to 3.00 atm if volume is compressed to 3.00 ml.");
+            "Now, we found out that a syringe has a volume of 3.00 ml, at 2.87 atm pressure. And "
+            "the pressure would increase up to 2.87 atm if volume is compressed to 3.00 ml.");
 }
 
 TEST(Syringe, ParticleSpeedFollowsTheOpenBands) {
@@ -97,7 +97,8 @@ TEST(Syringe, ParticleSpeedFollowsTheOpenBands) {
     app.run("slide \"Slider\" " + std::to_string(c.value) + "\nframes 1");
     EXPECT_FLOAT_EQ(app.object("Gas Particles").particlePart()->speed, c.speed) << c.value;
     EXPECT_FLOAT_EQ(app.field("Lesson", "SyringeStoryLine", "volume").get<float>(), c.value + 1);
-    EXPECT_FLOAT_EQ(app.field("Lesson", "SyringeStoryLine", "pressure").get<float>(), 5 - c.value);
+    EXPECT_FLOAT_EQ(app.field("Lesson", "SyringeStoryLine", "pressure").get<float>(),
+                    2.37f * 3.63f / (c.value + 1));
   }
 }
 

@@ -3,17 +3,17 @@
 #include "harness.h"
 #include "lesson_walk.h"
 
-// The syringe's worked solution after the guided walk, line by line: V₁ 3.00 ml at 3.00 atm
+// The syringe's worked solution after the guided walk, line by line: V₁ 3.00 ml at 2.87 atm
 // pushed to 4.00 ml.
 namespace syringe_solution {
 
-inline const char* const initialLine1 = "P₁ = 3.00 atm\nV₁ = 3.00 ml\n";
-inline const char* const line1 = "P₁ = 3.00 atm\nV₁ = 3.00 ml\nV₂ = 4.00 ml";
+inline const char* const initialLine1 = "P₁ = 2.87 atm\nV₁ = 3.00 ml\n";
+inline const char* const line1 = "P₁ = 2.87 atm\nV₁ = 3.00 ml\nV₂ = 4.00 ml";
 inline const char* const line2 =
-    "( 3.00 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
-    "( 3.00 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
+    "( 2.87 atm )( 3.00 ml )     =     ( P₂ )( 4.00 ml )\n\n"
+    "( 2.87 atm )( 3.00 ml )          ( P₂ )( 4.00 ml )\n"
     "          4.00 ml                    4.00 ml"
-    "\n\nP₂ = 2.25 atm";
+    "\n\nP₂ = 2.15 atm";
 inline const char* const line3 = "\n\n\n─────────── = ─────────";
 inline const char* const line4 = "\n\n\t\t\t\t\t\t\t\t\t\t────\n\t\t\t\t\t\t\t\t\t────";
 

@@ -8,6 +8,7 @@
 namespace {
 
 using platform::formatF2;
+using platform::roundedF2;
 
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
@@ -47,6 +48,10 @@ const Band* bandOf(float value) {
 }
 
 constexpr float celsiusToKelvin = 273.15f;
+// The envelope's air keeps the atmosphere's pressure, so its volume follows Charles' law through
+// the lesson's starting state: 70000 m³ at 125 ºC.
+constexpr float startVolume = 70000;
+constexpr float startTemperature = 125;
 
 }  // namespace
 
@@ -67,9 +72,10 @@ void AirBalloonStoryLine::describe(platform::ComponentBuilder<AirBalloonStoryLin
       .privateField("temperature", &A::temperature)
       .privateField("volume", &A::volume)
       .operation("Slider_Changed", &A::Slider_Changed)
-      // The volume (value × 1000 + 69000) stays positive above -69, and with it the temperature
-      // in kelvin (value × 5 + 393.15).
-      .lookupSlider("Thermo Slider", &A::thermoSlider, -69, std::numeric_limits<float>::infinity())
+      // The temperature in kelvin (value × 5 + 393.15), and with it the volume, stays positive
+      // above -78.63.
+      .lookupSlider("Thermo Slider", &A::thermoSlider, -78.63f,
+                    std::numeric_limits<float>::infinity())
       .lookup("Air Balloon", &A::balloon, {PartKind::Image});
 }
 
@@ -101,7 +107,7 @@ float AirBalloonStoryLine::kelvin() const { return temperature + celsiusToKelvin
 
 // Charles' law solved for the final volume: the product first, then the division.
 void AirBalloonStoryLine::computeFinal() {
-  t2 = kelvin();
+  t2 = roundedF2(kelvin());
   v2 = (t2 * v1) / t1;
 }
 
@@ -148,7 +154,7 @@ void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
   position.y = sliderValue * 30;
   balloon->setLocalPosition(position);
   temperature = sliderValue * 5 + 120;
-  volume = sliderValue * 1000 + 69000;
+  volume = startVolume * kelvin() / (startTemperature + celsiusToKelvin);
   controlWorked({11, 5});
   getFinalGate();
 }
@@ -167,8 +173,8 @@ void AirBalloonStoryLine::frameTick() {
 void AirBalloonStoryLine::zeroValues() { v1 = v2 = t1 = t2 = 0; }
 
 void AirBalloonStoryLine::takeInitial() {
-  v1 = volume;
-  t1 = kelvin();
+  v1 = roundedF2(volume);
+  t1 = roundedF2(kelvin());
   COfulltext = "";
   SOfulltext = air_balloon_texts::initialBlock(formatF2(v1), formatF2(t1));
 }

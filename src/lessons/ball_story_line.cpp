@@ -8,6 +8,7 @@
 namespace {
 
 using platform::formatF2;
+using platform::roundedF2;
 
 // Stages after the chain's head, SolutionWrite. The fraction bars type beside the solution
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
@@ -29,7 +30,11 @@ constexpr float largestScale = 1.4f;
 constexpr float smallestScale = 0.7f;
 constexpr float scaleStep = 0.002f;
 constexpr float riseStep = 0.2f;
-constexpr float gasStep = 0.1f;  // ºC and in³ per step, together
+constexpr float temperatureStep = 0.1f;  // ºC per step
+// The ball's gas keeps its pressure, so its volume follows Charles' law through the lesson's
+// starting state: 400 in³ at 25 ºC.
+constexpr float startVolume = 400;
+constexpr float startTemperature = 25;
 constexpr float fastestSpeed = 1.8f;
 constexpr float slowestSpeed = 0.4f;
 constexpr float speedStep = 0.006f;
@@ -188,13 +193,17 @@ void BallStoryLine::stepBall(float sign) {
   // Each step tests the scale it finds, so the ball may pass a limit by one step at most.
   bool room = sign > 0 ? scale.x < largestScale : scale.x > smallestScale;
   if (!room) return;
-  temperature += sign * gasStep;
-  volume += sign * gasStep;
+  temperature += sign * temperatureStep;
+  volume = volumeAt(temperature);
   scale.x += sign * scaleStep;
   scale.y += sign * scaleStep;
   position.y += sign * riseStep;
   ball->setLocalScale(scale);
   ball->setLocalPosition(position);
+}
+
+float BallStoryLine::volumeAt(float celsius) {
+  return startVolume * (celsius + kelvinOffset) / (startTemperature + kelvinOffset);
 }
 
 void BallStoryLine::skipSteps() { gasParticles->object().setActive(true); }
@@ -205,15 +214,15 @@ void BallStoryLine::zeroValues() { v1 = t1 = v2 = t2 = 0; }
 
 void BallStoryLine::takeInitial() {
   Do_Nothing();
-  v1 = volume;
-  t1 = temperature + kelvinOffset;
+  v1 = roundedF2(volume);
+  t1 = roundedF2(temperature + kelvinOffset);
   COfulltext = "";
   SOfulltext = ball_texts::initialBlock(formatF2(v1), formatF2(t1));
 }
 
 void BallStoryLine::computeFinal() {
   Do_Nothing();
-  t2 = temperature + kelvinOffset;
+  t2 = roundedF2(temperature + kelvinOffset);
   v2 = (t2 * v1) / t1;  // the product first, as the worked solution multiplies both sides
 }
 
@@ -231,8 +240,9 @@ platform::Animator& BallStoryLine::candleAnimator() const { return *candle->anim
 platform::Animator& BallStoryLine::iceCubesAnimator() const { return *iceCubes->animator(); }
 
 std::optional<std::string> BallStoryLine::brokenInvariant() const {
-  if (std::abs((temperature - 25) - (volume - 400)) > 1e-2f)
-    return "the ball's temperature - 25 differs from its volume - 400";
+  if (std::abs(volume - volumeAt(temperature)) > 1e-3f)
+    return "the ball's volume " + platform::formatShortest(volume) + " at " +
+           platform::formatShortest(temperature) + " ºC breaks Charles' law";
   return std::nullopt;
 }
 

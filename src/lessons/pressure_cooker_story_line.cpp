@@ -10,6 +10,7 @@
 namespace {
 
 using platform::formatF2;
+using platform::roundedF2;
 namespace texts = pressure_cooker_texts;
 
 constexpr float kelvinOffset = 273.15f;
@@ -17,6 +18,10 @@ constexpr float coolest = 40;   // ºC: cooling stops at or just below it
 constexpr float hottest = 120;  // ºC: heating stops just above it
 constexpr float boilingPoint = 100;
 constexpr float boilingBand = 90;  // the boiling state changes only from here up to the hottest
+// The sealed cooker keeps its volume, so its pressure follows Gay-Lussac's law through the
+// lesson's starting state: sealed at 40 ºC under the atmosphere's 14.70 psi (absolute).
+constexpr float startPressure = 14.70f;
+constexpr float startTemperature = coolest;
 
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
@@ -37,10 +42,10 @@ namespace pressure_cooker {
 
 const HeatSetting& heatSetting(int state) {
   static const std::array<HeatSetting, 4> settings{{
-      {false, 0.05f, 0.009f, 1, -45},  // off; a tap turns it to low
-      {true, 0.05f, 0.009f, 2, -41},   // low
-      {true, 0.1f, 0.018f, 3, -37},    // medium
-      {true, 0.15f, 0.028f, 0, -58},   // high; a tap turns it off
+      {false, 0.05f, 1, -45},  // off; a tap turns it to low
+      {true, 0.05f, 2, -41},   // low
+      {true, 0.1f, 3, -37},    // medium
+      {true, 0.15f, 0, -58},   // high; a tap turns it off
   }};
   return settings.at(static_cast<std::size_t>(state - 1));
 }
@@ -116,8 +121,8 @@ void PressureCookerStoryLine::pageAction(int page) {
 
 void PressureCookerStoryLine::recordInitial() {
   isPause = true;
-  t1 = temperature + kelvinOffset;
-  p1 = pressure;
+  t1 = roundedF2(temperature + kelvinOffset);
+  p1 = roundedF2(pressure);
   sentences[8] = texts::page8(formatF2(p1), formatF2(temperature));
   COfulltext = "";
   SOfulltext = texts::initialBlock(formatF2(p1), formatF2(t1));
@@ -126,7 +131,7 @@ void PressureCookerStoryLine::recordInitial() {
 
 void PressureCookerStoryLine::recordFinal() {
   isPause = true;
-  t2 = temperature + kelvinOffset;
+  t2 = roundedF2(temperature + kelvinOffset);
   p2 = t2 * p1 / t1;
   sentences[10] = texts::page10(t2 > t1, formatF2(temperature), formatF2(t2));
   COfulltext = "";
@@ -198,13 +203,17 @@ void PressureCookerStoryLine::stepHeat() {
   // The test comes before the step and nothing clamps after it.
   if (setting.heats && temperature <= hottest) {
     temperature = temperature + setting.temperatureStep;
-    pressure = pressure + setting.pressureStep;
+    pressure = pressureAt(temperature);
     if (!onFire->isPlaying()) onFire->play();
   } else if (!setting.heats && temperature > coolest) {
     temperature = temperature - setting.temperatureStep;
-    pressure = pressure - setting.pressureStep;
+    pressure = pressureAt(temperature);
     if (onFire->isPlaying()) onFire->stop();
   }
+}
+
+float PressureCookerStoryLine::pressureAt(float celsius) {
+  return startPressure * (celsius + kelvinOffset) / (startTemperature + kelvinOffset);
 }
 
 void PressureCookerStoryLine::showSteamAndBoiling() {
@@ -230,15 +239,15 @@ void PressureCookerStoryLine::zeroValues() { p1 = t1 = p2 = t2 = 0; }
 
 void PressureCookerStoryLine::takeInitial() {
   isPause = true;
-  p1 = pressure;
-  t1 = temperature + kelvinOffset;
+  p1 = roundedF2(pressure);
+  t1 = roundedF2(temperature + kelvinOffset);
   COfulltext = "";
   SOfulltext = texts::initialBlock(formatF2(p1), formatF2(t1));
 }
 
 void PressureCookerStoryLine::takeFinal() {
   isPause = true;
-  t2 = temperature + kelvinOffset;
+  t2 = roundedF2(temperature + kelvinOffset);
   p2 = t2 * p1 / t1;
   COfulltext = texts::strokes;
   SOfulltext = texts::fractionBlock(formatF2(p1), formatF2(t1), formatF2(t2)) +

@@ -11,7 +11,6 @@ namespace pressure_cooker {
 struct HeatSetting {
   bool heats;             // low, medium and high heat up to 120 ºC; off cools down to 40 ºC
   float temperatureStep;  // ºC per frame
-  float pressureStep;     // psi per frame
   int switchState;        // the switch animation's "State" that a tap from here chooses
   float fireY;            // the local y a tap from here moves the flame to
 };
@@ -67,6 +66,8 @@ class PressureCookerStoryLine : public StoryLine {
   void simulate();
   void stepHeat();
   void showSteamAndBoiling();
+  // The cooker's pressure at a temperature in ºC.
+  static float pressureAt(float celsius);
   void gateNextOnPageNine();
 
   platform::AudioChannel* onFire = nullptr;
@@ -82,8 +83,8 @@ class PressureCookerStoryLine : public StoryLine {
   float p1 = 0;
   float t1 = 0;  // K
   float p2 = 0;
-  float t2 = 0;            // K
-  float temperature = 40;  // ºC
-  float pressure = 1;      // psi
-  int state = 1;           // heat setting: 1 off, 2 low, 3 medium, 4 high
+  float t2 = 0;             // K
+  float temperature = 40;   // ºC
+  float pressure = 14.70f;  // psi, absolute
+  int state = 1;            // heat setting: 1 off, 2 low, 3 medium, 4 high
 };

@@ -1,11 +1,14 @@
 #include "lessons/spray_can_story_line.h"
 
+#include <algorithm>
+
 #include "lessons/spray_can_texts.h"
 #include "platform/format.h"
 
 namespace {
 
 using platform::formatF2;
+using platform::roundedF2;
 
 // Stages after the chain's head, SolutionWrite.
 constexpr int dividerWrite = 1;
@@ -40,11 +43,14 @@ const LessonParameters parameters{
 constexpr float pressedY = 258;
 constexpr float releasedY = 272;
 
-// One frame of spraying: how much paint level, paint surface, pressure and volume move.
-constexpr float levelStep = 0.002f;
-constexpr float surfaceStep = 0.53f;
+// One frame of spraying raises the pressure by this much.
 constexpr float pressureStep = 0.05f;
-constexpr float volumeStep = 0.03f;
+// The can's contents keep their temperature, so the volume follows Boyle's law through the
+// lesson's starting state, a full can of 35 ml at 1 atm; the paint level shows that volume.
+constexpr float fullPressure = 1;
+constexpr float fullVolume = 35;
+// How far the paint surface sinks for the whole of the level.
+constexpr float surfaceTravel = 265;
 // Spraying stops at the first level at or below this, the surface at or below its floor.
 constexpr float emptyLevel = 0.05f;
 constexpr float surfaceFloor = -202.5f;
@@ -109,8 +115,8 @@ void SprayCanStoryLine::pageAction(int page) {
 }
 
 void SprayCanStoryLine::recordInitial() {
-  p1 = pressure;
-  v1 = volume;
+  p1 = roundedF2(pressure);
+  v1 = roundedF2(volume);
   sentences[7] = spray_can_texts::page7(formatF2(volume), formatF2(pressure));
   DWfulltext = COfulltext = "";
   SOfulltext = spray_can_texts::initialBlock(formatF2(p1), formatF2(v1));
@@ -147,7 +153,7 @@ void SprayCanStoryLine::composeConclusion() {
 }
 
 void SprayCanStoryLine::computeFinalVolume() {
-  p2 = pressure;
+  p2 = roundedF2(pressure);
   v2 = (p1 * v1) / p2;
 }
 
@@ -194,14 +200,15 @@ void SprayCanStoryLine::frameTick() {
 }
 
 void SprayCanStoryLine::spray() {
-  liquid->setFillAmount(liquid->fillAmount() - levelStep);
-  if (liqcolpos.y > surfaceFloor) {
-    liqcolpos.y = liqcolpos.y - surfaceStep;
-    liquidCollider->setLocalPosition({liqcolpos.x, liqcolpos.y, 0});
-  }
   if (volume > 0) {
     pressure = pressure + pressureStep;
-    volume = volume - volumeStep;
+    volume = fullPressure * fullVolume / pressure;
+  }
+  float level = volume / fullVolume;
+  liquid->setFillAmount(level);
+  if (liqcolpos.y > surfaceFloor) {
+    liqcolpos.y = std::max(surfaceFloor, fullSurfaceY - surfaceTravel * (1 - level));
+    liquidCollider->setLocalPosition({liqcolpos.x, liqcolpos.y, 0});
   }
 }
 
@@ -212,8 +219,8 @@ void SprayCanStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
 void SprayCanStoryLine::resetAfterZero() { refill(); }
 
 void SprayCanStoryLine::refill() {
-  pressure = 1;
-  volume = 35;
+  pressure = fullPressure;
+  volume = fullVolume;
   liquid->setFillAmount(1);
   liqcolpos.y = fullSurfaceY;
   liquidCollider->setLocalPosition({liqcolpos.x, fullSurfaceY, 0});
@@ -224,8 +231,8 @@ void SprayCanStoryLine::refill() {
 
 void SprayCanStoryLine::takeInitial() {
   forcedRelease();
-  p1 = pressure;
-  v1 = volume;
+  p1 = roundedF2(pressure);
+  v1 = roundedF2(volume);
   DWfulltext = COfulltext = "";
   SOfulltext = spray_can_texts::initialBlock(formatF2(p1), formatF2(v1));
 }

@@ -1,11 +1,19 @@
 #include "lessons/syringe_story_line.h"
 
+#include <limits>
+
 #include "lessons/syringe_texts.h"
 #include "platform/format.h"
 
 namespace {
 
 using platform::formatF2;
+using platform::roundedF2;
+
+// The air in the syringe keeps its temperature, so its pressure follows Boyle's law through the
+// lesson's starting state: 2.37 atm at 3.63 ml.
+constexpr float startPressure = 2.37f;
+constexpr float startVolume = 3.63f;
 
 // The stages after the head. The pages that extend line 2 launch the chain from SolutionWrite2.
 constexpr int solutionWrite2 = 1;
@@ -58,8 +66,8 @@ void SyringeStoryLine::describe(platform::ComponentBuilder<SyringeStoryLine>& ty
       .privateField("volume", &S::volume)
       .privateField("pressure", &S::pressure)
       .operation("Slider_Changed", &S::Slider_Changed)
-      // The volume (value + 1) and the pressure (5 - value) stay positive inside this range.
-      .lookupSlider("Slider", &S::slider, -1, 5)
+      // The volume (value + 1), and with it the pressure, stays positive above -1.
+      .lookupSlider("Slider", &S::slider, -1, std::numeric_limits<float>::infinity())
       .lookup("Gas Particles", &S::gasParticles)
       .lookup("Volume Text and Value", &S::volumeText);
 }
@@ -78,8 +86,8 @@ void SyringeStoryLine::pageAction(int page) {
 }
 
 void SyringeStoryLine::recordInitial() {
-  p1 = pressure;
-  v1 = volume;
+  p1 = roundedF2(pressure);
+  v1 = roundedF2(volume);
   sentences[7] = syringe_texts::page7(formatF2(volume), formatF2(pressure));
   SO2fulltext = DWfulltext = COfulltext = "";
   SOfulltext = syringe_texts::initialValues(formatF2(p1), formatF2(v1));
@@ -87,9 +95,9 @@ void SyringeStoryLine::recordInitial() {
 }
 
 void SyringeStoryLine::recordFinal() {
-  v2 = volume;
+  v2 = roundedF2(volume);
   p2 = (p1 * v1) / v2;
-  sentences[9] = syringe_texts::page9(volume > v1, formatF2(volume));
+  sentences[9] = syringe_texts::page9(v2 > v1, formatF2(volume));
   DWfulltext = COfulltext = "";
   SOfulltext = syringe_texts::finalVolume(formatF2(v2));
   SO2fulltext = syringe_texts::substituted(formatF2(p1), formatF2(v1), formatF2(v2));
@@ -123,7 +131,7 @@ void SyringeStoryLine::Slider_Changed(float newValue) {
   if (3 < newValue && newValue < 4) gasParticles->setPlaybackSpeed(0.7f);
   if (newValue == 4) gasParticles->setPlaybackSpeed(0.3f);
   volume = newValue + 1;
-  pressure = 6 - volume;
+  pressure = startPressure * startVolume / volume;
   volumeText->setText("Volume = " + formatF2(volume) + " ml");
   controlWorked({8, 4});
   getFinalGate();
@@ -134,14 +142,14 @@ void SyringeStoryLine::frameTick() { slider->setInteractable(controlEnabled({4, 
 void SyringeStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
 
 void SyringeStoryLine::takeInitial() {
-  p1 = pressure;
-  v1 = volume;
+  p1 = roundedF2(pressure);
+  v1 = roundedF2(volume);
   SO2fulltext = DWfulltext = COfulltext = "";
   SOfulltext = syringe_texts::initialValues(formatF2(p1), formatF2(v1));
 }
 
 void SyringeStoryLine::takeFinal() {
-  v2 = volume;
+  v2 = roundedF2(volume);
   p2 = (p1 * v1) / v2;
   DWfulltext = syringe_texts::fractionBars;
   COfulltext = syringe_texts::strokes;

@@ -115,6 +115,13 @@ std::string formatF2(float value) {
   return roundDecimal(shortestFixed(value), 2);
 }
 
+float roundedF2(float value) {
+  if (!std::isfinite(value)) return value;
+  std::optional<double> shown = readNumber(formatF2(value));
+  assert(shown);
+  return static_cast<float>(*shown);
+}
+
 std::string formatWhole(float value) {
   if (!std::isfinite(value)) return nonFinite(value);
   return roundDecimal(shortestFixed(value), 0);

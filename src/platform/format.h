@@ -9,6 +9,10 @@ namespace platform {
 // "F2": the float's shortest round-trip decimal form, rounded half away from zero to exactly two
 // decimals, "." as separator, no grouping (2.675f gives "2.68", 70000 gives "70000.00").
 std::string formatF2(float value);
+// The float nearest to what formatF2 writes of `value`: a reading taken from an instrument or put
+// on the board, so that a learner who redoes the sum by hand from the board gets the same answer.
+// A value that is not finite stays as it is.
+float roundedF2(float value);
 // "####": the same, rounded to a whole number with no decimals.
 std::string formatWhole(float value);
 // The float's shortest decimal form that reads back as the same float ("2.37", "1e-05").

@@ -32,6 +32,6 @@ test('Save table offers the notebook as a CSV download', async (t) => {
   const csv = await page.evaluate(() =>
     window.downloads.find((blob) => blob.type.startsWith('text/csv')).text(),
   );
-  assert.equal(csv, 'Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,3,3,2.25,4\r\n2,3,3,2.25,4\r\n');
+  assert.equal(csv, 'Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,2.87,3,2.1525,4\r\n2,2.87,3,2.1525,4\r\n');
   assert.deepEqual(problems, []);
 });
