@@ -177,6 +177,11 @@ TEST_F(GraphSample, TheStateGivesWhereThePointsAreDrawn) {
   EXPECT_EQ(boyle["x"],
             (nlohmann::json{{"title", "V (ml)"}, {"from", 0}, {"to", 40}, {"step", 5}}));
   EXPECT_EQ(charles["y"]["step"], 0.5);
+  EXPECT_EQ(
+      charles["x"]["secondary"],
+      (nlohmann::json{
+          {"title", "T (ºC)"}, {"offset", -273.15}, {"from", -200}, {"to", 100}, {"step", 100}}));
+  EXPECT_FALSE(boyle["x"].contains("secondary"));
   EXPECT_EQ(charles["y"]["to"], 3);
   ASSERT_EQ(boyle["series"].size(), 2u);
   EXPECT_EQ(boyle["series"][1]["stroke"], "points");

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <string>
 
 #include "engine/damage.h"
 #include "engine/graph.h"
@@ -36,7 +39,7 @@ bool roundStep(double step) {
 class Plotter : public platform::Component {
  public:
   void sceneStart() override {
-    chart->setAxes({"V (ml)", 0, 40}, {"P (kPa)", 0, 300});
+    chart->setAxes({"V (ml)", 0, 40, {}}, {"P (kPa)", 0, 300, {}});
     chart->setSeries({{"trial", platform::GraphStroke::Points, 1, {{30, 100}}}});
   }
   static void describe(platform::ComponentBuilder<Plotter>& type) {
@@ -60,6 +63,38 @@ class GraphOnObject : public EngineTest {
   std::unique_ptr<engine::Object> object_;
 };
 
+// No two texts of a graph's commands share a pixel.
+void expectTextsApart(const std::vector<engine::DrawCommand>& commands) {
+  std::vector<const engine::DrawText*> texts;
+  for (const engine::DrawCommand& command : commands)
+    if (const auto* text = std::get_if<engine::DrawText>(&command)) texts.push_back(text);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const engine::DrawText& a = *texts[i];
+      const engine::DrawText& b = *texts[j];
+      bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                   b.y + b.height <= a.y;
+      EXPECT_TRUE(apart) << "\"" << a.text << "\" and \"" << b.text << "\"";
+    }
+}
+
+// The short straight lines that stand out from an edge of the plot: ticks, by where they cross
+// it (x for the top or bottom edge, y for a side).
+std::vector<double> ticksOn(const std::vector<engine::DrawCommand>& commands, bool vertical,
+                            float edge, float from, float to) {
+  std::vector<double> found;
+  for (const engine::DrawCommand& command : commands) {
+    const auto* line = std::get_if<engine::DrawLine>(&command);
+    if (!line || line->points.size() != 2) continue;
+    engine::PixelPoint a = line->points[0], b = line->points[1];
+    if (vertical && a.x == b.x && a.y == from && b.y == to && std::abs(b.y - edge) < 1e-3f)
+      found.push_back(a.x);
+    if (!vertical && a.y == b.y && a.x == from && b.x == to && std::abs(a.x - edge) < 1e-3f)
+      found.push_back(a.y);
+  }
+  return found;
+}
+
 }  // namespace
 
 TEST(GraphTicks, ChooseRoundStepsAroundTheRange) {
@@ -78,6 +113,29 @@ TEST(GraphTicks, ChooseRoundStepsAroundTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
     engine::Ticks ticks = engine::roundTicks(c.low, c.high);
+    EXPECT_NEAR(ticks.from, c.from, c.step * 1e-9);
+    EXPECT_NEAR(ticks.to, c.to, c.step * 1e-9);
+    EXPECT_DOUBLE_EQ(ticks.step, c.step);
+  }
+}
+
+// A second scale's ticks are round in its own units and stand only where the axis does.
+TEST(GraphTicks, ASecondScaleTicksRoundValuesAlongTheAxis) {
+  struct Case {
+    engine::Ticks axis;
+    double offset;
+    double from, to, step;
+  };
+  const Case cases[] = {
+      {{0, 350, 50}, -273.15, -250, 50, 50},     // ºC beside kelvin
+      {{0, 500, 100}, -273.15, -200, 200, 100},  // the same over a wider span
+      {{0, 1, 0.2}, 0, 0, 1, 0.2},               // no offset: the axis' own ticks
+      {{10, 20, 2}, 0.5, 12, 20, 2},             // cut at both ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.axis.from) + " to " + std::to_string(c.axis.to) + " + " +
+                 std::to_string(c.offset));
+    engine::Ticks ticks = engine::secondaryTicks(c.axis, c.offset);
     EXPECT_NEAR(ticks.from, c.from, c.step * 1e-9);
     EXPECT_NEAR(ticks.to, c.to, c.step * 1e-9);
     EXPECT_DOUBLE_EQ(ticks.step, c.step);
@@ -120,7 +178,7 @@ TEST(GraphTicks, AnyRangeGetsAFewFiniteTicks) {
 }
 
 TEST_F(GraphOnObject, MapsTheTicksEndsOntoThePlotsCorners) {
-  graph().setAxes({"V (ml)", 0, 38}, {"P (kPa)", 10, 290});
+  graph().setAxes({"V (ml)", 0, 38, {}}, {"P (kPa)", 10, 290, {}});
   engine::PixelBox box{100, 50, 800, 600};
   engine::GraphFrame frame(graph(), box, 1.5f);
   const engine::PixelBox& plot = frame.plot();
@@ -201,7 +259,7 @@ TEST(GraphClip, KeepsThePiecesInsideThePlot) {
 // The series drawn as they ask, nothing of them outside the plot, and a graph never hides what
 // lies below it: lines and discs cover nothing, and a change damages where they were and are.
 TEST_F(GraphOnObject, DrawsTheSeriesInsideThePlot) {
-  graph().setAxes({"T (K)", 0, 400}, {"V (L)", 0, 3});
+  graph().setAxes({"T (K)", 0, 400, {}}, {"V (L)", 0, 3, {}});
   graph().setSeries(
       {{"to 0 K", platform::GraphStroke::Dashed, 0, {{0, 0}, {300, 2}}},
        {"", platform::GraphStroke::Solid, 1, {{300, 2}, {400, 2.67}, {600, 4}}},
@@ -252,4 +310,87 @@ TEST_F(GraphOnObject, DrawsTheSeriesInsideThePlot) {
   auto point = frame.map({300, 2});
   EXPECT_TRUE(damaged(static_cast<float>(point->x), static_cast<float>(point->y)));
   EXPECT_FALSE(damaged(980, 690));
+}
+
+// A second scale stands along the far side, its ticks where its values fall on the axis (0 ºC at
+// 273.15 K), labelled and titled in room of its own, clear of every other text.
+TEST_F(GraphOnObject, DrawsASecondScaleAlongTheFarSide) {
+  const engine::PixelBox box{0, 0, 900, 600};
+  graph().setAxes({"T (K)", 0, 350, {}}, {"P (kPa)", 0, 300, {}});
+  engine::PixelBox bare = engine::GraphFrame(graph(), box, 1).plot();
+  graph().setAxes({"T (K)", 0, 350, platform::GraphScale{"T (ºC)", -273.15}},
+                  {"P (kPa)", 0, 300, platform::GraphScale{"gauge (kPa)", -101.3}});
+  graph().setSeries({{"V/T", platform::GraphStroke::Solid, 0, {{0, 0}, {350, 280}}}});
+  engine::GraphFrame frame(graph(), box, 1);
+  const engine::PixelBox& plot = frame.plot();
+  EXPECT_GT(plot.y, bare.y + frame.font()) << "room above for the labels and the title";
+  EXPECT_LT(plot.x + plot.w, bare.x + bare.w - frame.font()) << "room right for the labels";
+  std::vector<engine::DrawCommand> commands = drawn(box);
+
+  const engine::Ticks& celsius = *graph().xSecondary();
+  const engine::Ticks& gauge = *graph().ySecondary();
+  float tick = 0.35f * frame.font();
+  std::vector<double> across = ticksOn(commands, true, plot.y, plot.y - tick, plot.y);
+  ASSERT_EQ(static_cast<int>(across.size()), celsius.count());
+  for (int i = 0; i < celsius.count(); ++i)
+    EXPECT_NEAR(across[static_cast<std::size_t>(i)], frame.across(celsius.at(i) + 273.15), 1e-3);
+  float right = plot.x + plot.w;
+  std::vector<double> up = ticksOn(commands, false, right, right, right + tick);
+  ASSERT_EQ(static_cast<int>(up.size()), gauge.count());
+  for (int i = 0; i < gauge.count(); ++i)
+    EXPECT_NEAR(up[static_cast<std::size_t>(i)], frame.up(gauge.at(i) + 101.3), 1e-3);
+
+  // 0 ºC is labelled above 273.15 K, and both titles are drawn.
+  bool zero = false;
+  int titles = 0;
+  for (const engine::DrawCommand& command : commands) {
+    const auto* text = std::get_if<engine::DrawText>(&command);
+    if (!text) continue;
+    titles += text->text == "T (ºC)" || text->text == "gauge (kPa)";
+    zero = zero || (text->text == "0" && text->y + text->height < plot.y &&
+                    std::abs(text->x + text->width / 2 - frame.across(273.15)) < 1);
+  }
+  EXPECT_TRUE(zero);
+  EXPECT_EQ(titles, 2);
+  expectTextsApart(commands);
+}
+
+// Rows kept for the legend below the x title: the plot stays where it is with or without series,
+// and the entries lie in columns below the title, inside the box, clear of every other text.
+TEST_F(GraphOnObject, ALegendBelowKeepsItsRowsAndHidesNothing) {
+  const engine::PixelBox box{0, 0, 600, 600};
+  graph().setAxes({"V (ml)", 0, 40, {}}, {"P (kPa)", 0, 300, {}});
+  engine::PixelBox inCorner = engine::GraphFrame(graph(), box, 1).plot();
+  graph().look.legendRows = 2;
+  engine::PixelBox kept = engine::GraphFrame(graph(), box, 1).plot();
+  EXPECT_LT(kept.h, inCorner.h - 2 * graph().look.fontSize);
+  graph().setSeries({{"P·V = 3000 kPa·ml", platform::GraphStroke::Solid, 0, {{10, 300}, {40, 75}}},
+                     {"extrapolated", platform::GraphStroke::Dashed, 0, {{5, 600}, {10, 300}}},
+                     {"other trials", platform::GraphStroke::Points, 1, {{20, 150}}},
+                     {"trial 2", platform::GraphStroke::Points, 2, {{30, 100}}}});
+  engine::GraphFrame frame(graph(), box, 1);
+  EXPECT_EQ(frame.plot().y, kept.y);
+  EXPECT_EQ(frame.plot().h, kept.h);
+  std::vector<engine::DrawCommand> commands = drawn(box);
+  float title = 0;
+  std::map<std::string, const engine::DrawText*> legend;
+  for (const engine::DrawCommand& command : commands)
+    if (const auto* text = std::get_if<engine::DrawText>(&command)) {
+      if (text->text == "V (ml)") title = text->y + text->height;
+      legend[text->text] = text;
+    }
+  std::set<float> rows, columns;
+  for (const char* name : {"P·V = 3000 kPa·ml", "extrapolated", "other trials", "trial 2"}) {
+    ASSERT_TRUE(legend.count(name)) << name;
+    const engine::DrawText& text = *legend[name];
+    EXPECT_GT(text.y, title) << name;
+    EXPECT_LE(text.y + text.height, box.y + box.h) << name;
+    EXPECT_GE(text.x, box.x) << name;
+    EXPECT_LE(text.x + text.width, box.x + box.w) << name;
+    rows.insert(text.y);
+    columns.insert(text.x);
+  }
+  EXPECT_EQ(rows.size(), 2u) << "two entries a row in a box of this width";
+  EXPECT_EQ(columns.size(), 2u) << "the rows' entries in columns";
+  expectTextsApart(commands);
 }

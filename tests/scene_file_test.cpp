@@ -238,6 +238,13 @@ TEST_F(SceneFiles, AGraphOutOfItsRangesIsRefused) {
       {{{"y", {{"to", 1e39}}}},
        "graph \"y\" \"to\" must be a number from -3.4e38 to 3.4e38: 1e+39"},
       {{{"x", {{"span", 3}}}}, "unknown key \"span\" in graph \"x\""},
+      {{{"x", {{"secondary", "ºC"}}}}, "graph \"x\" \"secondary\" must be an object"},
+      {{{"x", {{"secondary", {{"offset", "-273.15"}}}}}},
+       "graph \"x\" \"secondary\" \"offset\" must be a number"},
+      {{{"y", {{"secondary", {{"factor", 2}}}}}},
+       "unknown key \"factor\" in graph \"y\" \"secondary\""},
+      {{{"legendRows", -1}},
+       "graph \"legendRows\" must be a whole number from 0 to 2147483647: -1"},
       {{{"series", {{{"stroke", "wavy"}}}}},
        "graph series \"stroke\" must be one of solid, dashed, points"},
       {{{"series", {{{"colour", 4}}}}},
@@ -263,7 +270,12 @@ TEST_F(SceneFiles, AGraphOutOfItsRangesIsRefused) {
                {"objects",
                 {{{"name", "Chart"},
                   {"graph",
-                   {{"x", {{"title", "T (K)"}, {"from", 0}, {"to", 0}}},
+                   {{"x",
+                     {{"title", "T (K)"},
+                      {"from", 0},
+                      {"to", 0},
+                      {"secondary", {{"title", "T (ºC)"}, {"offset", -273.15}}}}},
+                    {"legendRows", 2},
                     {"series", {{{"stroke", "points"}, {"colour", 3}, {"points", {{0, 1}}}}}}}}}}}};
   EXPECT_EQ(check(fine, "Graph"), std::nullopt);
 }

@@ -110,8 +110,17 @@ ordered_json fieldValue(const platform::FieldValue& value) {
       value);
 }
 
-ordered_json axisState(const platform::GraphAxis& axis, const engine::Ticks& ticks) {
-  return {{"title", axis.title}, {"from", ticks.from}, {"to", ticks.to}, {"step", ticks.step}};
+ordered_json axisState(const platform::GraphAxis& axis, const engine::Ticks& ticks,
+                       const std::optional<engine::Ticks>& secondary) {
+  ordered_json state{
+      {"title", axis.title}, {"from", ticks.from}, {"to", ticks.to}, {"step", ticks.step}};
+  if (secondary)
+    state["secondary"] = {{"title", axis.secondary->title},
+                          {"offset", axis.secondary->offset},
+                          {"from", secondary->from},
+                          {"to", secondary->to},
+                          {"step", secondary->step}};
+  return state;
 }
 
 const char* strokeName(platform::GraphStroke stroke) {
@@ -142,8 +151,8 @@ ordered_json graphState(const engine::Object& o, const engine::GraphPart& graph)
                       {"colour", each.colour},
                       {"points", points}});
   }
-  return {{"x", axisState(graph.x, graph.xTicks())},
-          {"y", axisState(graph.y, graph.yTicks())},
+  return {{"x", axisState(graph.x, graph.xTicks(), graph.xSecondary())},
+          {"y", axisState(graph.y, graph.yTicks(), graph.ySecondary())},
           {"plot", {number(plot.x), number(plot.y), number(plot.w), number(plot.h)}},
           {"series", series}};
 }

@@ -26,7 +26,8 @@ constexpr float legendInset = 0.5f;
 constexpr float legendPad = 0.45f;
 constexpr float legendRow = 1.4f;
 constexpr float legendSample = 1.8f;
-constexpr float legendGap = 0.5f;  // from a sample to its name
+constexpr float legendGap = 0.5f;      // from a sample to its name
+constexpr float legendSpacing = 1.2f;  // from a name to the next sample, in rows below the plot
 
 std::uint8_t faded(std::uint8_t alpha, float by) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(alpha * by), 0l, 255l));
@@ -51,6 +52,15 @@ std::size_t widestLabel(const Ticks& ticks) {
   std::size_t widest = 1;
   for (int i = 0; i < ticks.count(); ++i) widest = std::max(widest, label(ticks, i).size());
   return widest;
+}
+
+// Every tick's label where they fit apart, else every second or fifth.
+int labelEvery(float needed, float room) { return needed <= room ? 1 : needed <= 2 * room ? 2 : 5; }
+
+// Whether the tick at `index` has its label when only every `every`th has: those at whole
+// multiples of `every` steps from zero, so that a scale that passes through zero labels it.
+bool labelled(const Ticks& ticks, int index, int every) {
+  return std::llround(ticks.at(index) / ticks.step) % every == 0;
 }
 
 bool inside(const PixelBox& area, double x, double y, double by = 0) {
@@ -115,7 +125,7 @@ class GraphPainter {
     axes();
     series();
     labels(box);
-    legend();
+    legend(box);
   }
 
  private:
@@ -150,6 +160,27 @@ class GraphPainter {
       float at = plot.y + plot.h * (1 - static_cast<float>(i) / static_cast<float>(y.count() - 1));
       line({{plot.x - tick, at}, {plot.x, at}}, width, look_.axis);
     }
+    farAxes(width, tick);
+  }
+
+  // A second scale's axis along the plot's top or right edge, its ticks pointing away from it.
+  void farAxes(float width, float tick) {
+    const PixelBox& plot = frame_.plot();
+    float right = plot.x + plot.w;
+    if (const auto& x = graph_.xSecondary()) {
+      line({{plot.x, plot.y}, {right, plot.y}}, width, look_.axis);
+      for (int i = 0; i < x->count(); ++i) {
+        auto at = static_cast<float>(frame_.across(x->at(i) - graph_.x.secondary->offset));
+        line({{at, plot.y - tick}, {at, plot.y}}, width, look_.axis);
+      }
+    }
+    if (const auto& y = graph_.ySecondary()) {
+      line({{right, plot.y}, {right, plot.y + plot.h}}, width, look_.axis);
+      for (int i = 0; i < y->count(); ++i) {
+        auto at = static_cast<float>(frame_.up(y->at(i) - graph_.y.secondary->offset));
+        line({{right, at}, {right + tick, at}}, width, look_.axis);
+      }
+    }
   }
 
   void series() {
@@ -180,16 +211,13 @@ class GraphPainter {
     float widest = 0;
     for (int i = 0; i < x.count(); ++i)
       widest = std::max(widest, metrics_.width(Font::Sans, pixels_, label(x, i)));
-    float room = plot.w / static_cast<float>(x.count() - 1);
-    int every = widest + labelGap * font_ <= room       ? 1
-                : widest + labelGap * font_ <= 2 * room ? 2
-                                                        : 5;
+    int every = labelEvery(widest + labelGap * font_, plot.w / static_cast<float>(x.count() - 1));
     for (int i = 0; i < x.count(); i += every) {
       float at = plot.x + plot.w * static_cast<float>(i) / static_cast<float>(x.count() - 1);
       text(label(x, i), at, plot.y + plot.h + gap, 0.5f);
     }
-    float rise = plot.h / static_cast<float>(y.count() - 1), needed = height + labelGap * font_;
-    int everyUp = needed <= rise ? 1 : needed <= 2 * rise ? 2 : 5;
+    float needed = height + labelGap * font_;
+    int everyUp = labelEvery(needed, plot.h / static_cast<float>(y.count() - 1));
     for (int i = 0; i < y.count(); i += everyUp) {
       float at = plot.y + plot.h * (1 - static_cast<float>(i) / static_cast<float>(y.count() - 1));
       text(label(y, i), plot.x - gap, at - height / 2, 1);
@@ -197,13 +225,50 @@ class GraphPainter {
     text(graph_.x.title, plot.x + plot.w / 2, plot.y + plot.h + gap + height + labelGap * font_,
          0.5f);
     text(graph_.y.title, box.x, box.y, 0);
+    farLabels(box, height, gap);
   }
 
-  void legend() {
+  // A second scale's labels beyond its ticks, and its title: above the top's labels, centred as
+  // the x title is below, or in the box's top right corner, as the y title is in the left.
+  void farLabels(const PixelBox& box, float height, float gap) {
+    const PixelBox& plot = frame_.plot();
+    if (const auto& x = graph_.xSecondary()) {
+      double offset = graph_.x.secondary->offset;
+      float widest = 0;
+      for (int i = 0; i < x->count(); ++i)
+        widest = std::max(widest, metrics_.width(Font::Sans, pixels_, label(*x, i)));
+      auto room = static_cast<float>(frame_.across(x->step) - frame_.across(0));
+      int every = labelEvery(widest + labelGap * font_, room);
+      float top = plot.y - gap - height;
+      for (int i = 0; i < x->count(); ++i)
+        if (labelled(*x, i, every))
+          text(label(*x, i), static_cast<float>(frame_.across(x->at(i) - offset)), top, 0.5f);
+      text(graph_.x.secondary->title, plot.x + plot.w / 2, top - labelGap * font_ - height, 0.5f);
+    }
+    if (const auto& y = graph_.ySecondary()) {
+      double offset = graph_.y.secondary->offset;
+      auto rise = static_cast<float>(frame_.up(0) - frame_.up(y->step));
+      int every = labelEvery(height + labelGap * font_, rise);
+      for (int i = 0; i < y->count(); ++i)
+        if (labelled(*y, i, every))
+          text(label(*y, i), plot.x + plot.w + gap,
+               static_cast<float>(frame_.up(y->at(i) - offset)) - height / 2, 0);
+      text(graph_.y.secondary->title, box.x + box.w, box.y, 1);
+    }
+  }
+
+  void legend(const PixelBox& box) {
     std::vector<const platform::GraphSeries*> named;
     for (const platform::GraphSeries& each : graph_.shown)
       if (!each.legend.empty()) named.push_back(&each);
     if (named.empty() || pixels_ < 1) return;
+    if (look_.legendRows > 0)
+      legendBelow(named, box);
+    else
+      legendInCorner(named);
+  }
+
+  void legendInCorner(const std::vector<const platform::GraphSeries*>& named) {
     float widest = 0;
     for (const platform::GraphSeries* each : named)
       widest = std::max(widest, metrics_.width(Font::Sans, pixels_, each->legend));
@@ -217,22 +282,63 @@ class GraphPainter {
       line({{at.x, at.y}, {right, at.y}, {right, bottom}, {at.x, bottom}, {at.x, at.y}},
            std::max(1.0f, scale_), look_.grid);
     }
-    float lineHeight = metrics_.height(Font::Sans, pixels_);
-    float thickness = std::max(1.0f, look_.thickness * scale_);
     for (std::size_t row = 0; row < named.size(); ++row) {
-      const platform::GraphSeries& each = *named[row];
       float top = at.y + legendPad * font_ + legendRow * font_ * static_cast<float>(row);
-      float middle = top + letters * font_ / 2;
-      float left = at.x + legendPad * font_, right = left + legendSample * font_;
-      Color colour = graph_.colourOf(each);
-      if (each.stroke == platform::GraphStroke::Points) {
-        point({(left + right) / 2, middle}, colour);
-      } else {
-        DrawLine* sample = line({{left, middle}, {right, middle}}, thickness, colour);
-        if (sample && each.stroke == platform::GraphStroke::Dashed) dashes(*sample);
-      }
-      text(each.legend, right + legendGap * font_, middle - lineHeight / 2, 0);
+      legendEntry(*named[row], at.x + legendPad * font_, top + letters * font_ / 2);
     }
+  }
+
+  // The entries below the x title in columns, as many as the box's width holds, the whole
+  // centred under the plot.
+  void legendBelow(const std::vector<const platform::GraphSeries*>& named, const PixelBox& box) {
+    std::vector<float> widths;
+    for (const platform::GraphSeries* each : named)
+      widths.push_back((legendSample + legendGap) * font_ +
+                       metrics_.width(Font::Sans, pixels_, each->legend));
+    std::vector<float> columns = legendColumns(widths, box.w);
+    float total = legendSpacing * font_ * static_cast<float>(columns.size() - 1);
+    for (float width : columns) total += width;
+    const PixelBox& plot = frame_.plot();
+    // Inside the box where it fits; from the box's left where it does not.
+    float left = std::max(box.x, std::min(plot.x + (plot.w - total) / 2, box.x + box.w - total));
+    float height = metrics_.height(Font::Sans, pixels_);
+    float top = plot.y + plot.h + (tickLength + 3 * labelGap) * font_ + 2 * height;
+    for (std::size_t k = 0; k < named.size(); ++k) {
+      std::size_t column = k % columns.size(), row = k / columns.size();
+      float x = left;
+      for (std::size_t before = 0; before < column; ++before)
+        x += columns[before] + legendSpacing * font_;
+      legendEntry(*named[k], x, top + (static_cast<float>(row) * legendRow + letters / 2) * font_);
+    }
+  }
+
+  // The widths of the most columns, filled row by row, that fit side by side in `room`; one
+  // column when none do.
+  std::vector<float> legendColumns(const std::vector<float>& widths, float room) const {
+    for (std::size_t count = widths.size(); count > 1; --count) {
+      std::vector<float> columns(count, 0);
+      for (std::size_t k = 0; k < widths.size(); ++k)
+        columns[k % count] = std::max(columns[k % count], widths[k]);
+      float total = legendSpacing * font_ * static_cast<float>(count - 1);
+      for (float width : columns) total += width;
+      if (total <= room) return columns;
+    }
+    return {*std::max_element(widths.begin(), widths.end())};
+  }
+
+  // A series' sample from `left`, its name after it, both about the height `middle`.
+  void legendEntry(const platform::GraphSeries& each, float left, float middle) {
+    float right = left + legendSample * font_;
+    Color colour = graph_.colourOf(each);
+    if (each.stroke == platform::GraphStroke::Points) {
+      point({(left + right) / 2, middle}, colour);
+    } else {
+      float thickness = std::max(1.0f, look_.thickness * scale_);
+      DrawLine* sample = line({{left, middle}, {right, middle}}, thickness, colour);
+      if (sample && each.stroke == platform::GraphStroke::Dashed) dashes(*sample);
+    }
+    text(each.legend, right + legendGap * font_, middle - metrics_.height(Font::Sans, pixels_) / 2,
+         0);
   }
 
   // Of the plot's four corners, the one where the legend hides the least of the series.
@@ -395,11 +501,24 @@ Ticks roundTicks(double low, double high) {
   return found ? chosen : fallback;
 }
 
+Ticks secondaryTicks(const Ticks& primary, double offset) {
+  double low = primary.from + offset, high = primary.to + offset;
+  double step = roundTicks(low, high).step;
+  // A hair of slack, so that a tick on an end of the axis stays on it.
+  return {std::ceil(low / step - 1e-9) * step, std::floor(high / step + 1e-9) * step, step};
+}
+
 void GraphPart::setAxes(platform::GraphAxis across, platform::GraphAxis up) {
   x = std::move(across);
   y = std::move(up);
   xTicks_ = roundTicks(x.from, x.to);
   yTicks_ = roundTicks(y.from, y.to);
+  auto scale = [](const platform::GraphAxis& axis, const Ticks& ticks) -> std::optional<Ticks> {
+    if (!axis.secondary || !std::isfinite(axis.secondary->offset)) return std::nullopt;
+    return secondaryTicks(ticks, axis.secondary->offset);
+  };
+  xSecondary_ = scale(x, xTicks_);
+  ySecondary_ = scale(y, yTicks_);
 }
 
 Color GraphPart::colourOf(const platform::GraphSeries& series) const {
@@ -412,19 +531,33 @@ Color GraphPart::colourOf(const platform::GraphSeries& series) const {
 GraphFrame::GraphFrame(const GraphPart& graph, PixelBox box, float scale)
     : font_(graph.look.fontSize * scale), x_(graph.xTicks()), y_(graph.yTicks()) {
   float f = font_;
-  float left = static_cast<float>(widestLabel(y_)) * digitWidth * f + (tickLength + labelGap) * f;
+  float beside = (tickLength + labelGap) * f;
+  float left = static_cast<float>(widestLabel(y_)) * digitWidth * f + beside;
   float right = std::max(0.8f, static_cast<float>(widestLabel(x_)) * digitWidth / 2) * f;
-  float top = (letters + 0.7f) * f;
+  if (const auto& far = graph.ySecondary())
+    right = std::max(right, static_cast<float>(widestLabel(*far)) * digitWidth * f + beside);
   float bottom = (tickLength + labelGap + letters + labelGap + letters) * f;
+  // Above the plot, a second x scale mirrors what is below it; else the y title's line.
+  float top = graph.xSecondary() ? bottom : (letters + 0.7f) * f;
+  // The legend's rows, kept whether or not there are series to fill them, so that the plot
+  // stays where it is as they come and go.
+  if (int rows = graph.look.legendRows; rows > 0)
+    bottom += (labelGap + legendRow * static_cast<float>(rows)) * f;
   plot_ = {box.x + left, box.y + top, std::max(0.0f, box.w - left - right),
            std::max(0.0f, box.h - top - bottom)};
 }
 
+double GraphFrame::across(double x) const {
+  return plot_.x + (x - x_.from) / (x_.to - x_.from) * plot_.w;
+}
+
+double GraphFrame::up(double y) const {
+  return plot_.y + (1 - (y - y_.from) / (y_.to - y_.from)) * plot_.h;
+}
+
 std::optional<ExactPoint> GraphFrame::map(platform::GraphPoint point) const {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
-  double across = (point.x - x_.from) / (x_.to - x_.from);
-  double up = (point.y - y_.from) / (y_.to - y_.from);
-  ExactPoint at{plot_.x + across * plot_.w, plot_.y + (1 - up) * plot_.h};
+  ExactPoint at{across(point.x), up(point.y)};
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
   return at;
 }

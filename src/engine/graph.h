@@ -23,6 +23,11 @@ struct Ticks {
 // place, and a range of one value is widened around it.
 Ticks roundTicks(double low, double high);
 
+// The round ticks of an axis' second scale: values in its units (the axis' plus `offset`) chosen
+// as roundTicks chooses them, but only those within the axis' ticks, as beyond them there is no
+// plot to stand beside.
+Ticks secondaryTicks(const Ticks& primary, double offset);
+
 // How a scene wants its graph to look; sizes in logical pixels.
 struct GraphLook {
   std::vector<Color> palette{{0x1E, 0x26, 0x33, 255},
@@ -36,6 +41,9 @@ struct GraphLook {
   float thickness = 4;    // of the series' lines
   float pointRadius = 9;  // of their points
   float fontSize = 22;    // of tick labels, titles and legend
+  // 0: the legend in the plot's emptiest corner; more: that many rows kept for it below the x
+  // title, so that it hides nothing of the plot.
+  int legendRows = 0;
 };
 
 class GraphPart : public PartOf<platform::Graph> {
@@ -46,6 +54,9 @@ class GraphPart : public PartOf<platform::Graph> {
 
   const Ticks& xTicks() const { return xTicks_; }
   const Ticks& yTicks() const { return yTicks_; }
+  // The ticks of an axis' second scale, where it has one with a finite offset.
+  const std::optional<Ticks>& xSecondary() const { return xSecondary_; }
+  const std::optional<Ticks>& ySecondary() const { return ySecondary_; }
   // A series' colour; an index past the palette wraps around it.
   Color colourOf(const platform::GraphSeries& series) const;
 
@@ -55,6 +66,7 @@ class GraphPart : public PartOf<platform::Graph> {
 
  private:
   Ticks xTicks_, yTicks_;
+  std::optional<Ticks> xSecondary_, ySecondary_;
 };
 
 // A point in pixels kept in doubles: one far outside the plot keeps its place until it is clipped.
@@ -63,7 +75,8 @@ struct ExactPoint {
 };
 
 // Where a graph falls in the box it is drawn in: the plot area inside margins for the tick
-// labels and the axis titles (which grow with the font), and data mapped onto it.
+// labels and the axis titles (which grow with the font), and those of a second scale on the far
+// side, and data mapped onto it.
 class GraphFrame {
  public:
   // `scale`: pixels per logical pixel.
@@ -74,6 +87,9 @@ class GraphFrame {
   // The point in pixels; the plot's edges are the ticks' ends. Any finite point maps, however
   // far outside; one that is not finite gives nothing.
   std::optional<ExactPoint> map(platform::GraphPoint point) const;
+  // Where a value of the x or of the y axis falls across or up the plot, in pixels.
+  double across(double x) const;
+  double up(double y) const;
 
  private:
   PixelBox plot_;
@@ -85,9 +101,9 @@ class GraphFrame {
 std::vector<std::vector<PixelPoint>> clipLine(const std::vector<ExactPoint>& points,
                                               const PixelBox& area);
 
-// Adds a graph's commands to `out`: background, grid, axes with ticks, tick labels and titles,
-// the series (lines clipped to the plot, points inside it) and a legend in the plot's emptiest
-// corner. `alpha` fades the whole.
+// Adds a graph's commands to `out`: background, grid, axes with ticks, tick labels and titles
+// (and a second scale's on the far side), the series (lines clipped to the plot, points inside
+// it) and a legend in the plot's emptiest corner. `alpha` fades the whole.
 void drawGraph(const GraphPart& graph, const PixelBox& box, float scale, float alpha,
                FontMetrics& metrics, CommandList& out);
 

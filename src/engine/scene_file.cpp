@@ -376,10 +376,14 @@ class Checker {
     within("thickness", 0, true, 100);
     within("pointRadius", 0, false, 100);
     within("fontSize", 0, true, 200);
-    for (const char* axis : {"x", "y"})
-      if (g.contains(axis))
-        form(g[axis], sceneForm("graph axis"), path, std::string("graph \"") + axis + "\"",
-             std::string("graph \"") + axis + "\"");
+    for (const char* axis : {"x", "y"}) {
+      if (!g.contains(axis)) continue;
+      std::string where = std::string("graph \"") + axis + "\"";
+      form(g[axis], sceneForm("graph axis"), path, where, where);
+      if (g[axis].contains("secondary"))
+        form(g[axis]["secondary"], sceneForm("graph scale"), path, where + " \"secondary\"",
+             where + " \"secondary\"");
+    }
     std::size_t palette = g.contains("palette") ? g["palette"].size()
                                                 : sceneForm("graph").key("palette").fallback.size();
     for (const json& s : items(g, "series")) {
@@ -618,10 +622,16 @@ struct Builder {
     look.thickness = v.get<float>("thickness");
     look.pointRadius = v.get<float>("pointRadius");
     look.fontSize = v.get<float>("fontSize");
+    look.legendRows = v.get<int>("legendRows");
     auto axis = [&](const char* key) {
       Values a(member(g, key), "graph axis");
-      return platform::GraphAxis{a.get<std::string>("title"), a.get<double>("from"),
-                                 a.get<double>("to")};
+      platform::GraphAxis made{a.get<std::string>("title"), a.get<double>("from"),
+                               a.get<double>("to"), std::nullopt};
+      if (a.has("secondary")) {
+        Values scale(a["secondary"], "graph scale");
+        made.secondary = {scale.get<std::string>("title"), scale.get<double>("offset")};
+      }
+      return made;
     };
     part.setAxes(axis("x"), axis("y"));
     std::vector<platform::GraphSeries> series;

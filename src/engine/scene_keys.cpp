@@ -85,10 +85,14 @@ std::vector<SceneForm> table() {
         key("keyboard", KeyType::Flag, true,
             "on a control: whether the keyboard's focus can land on it (false: a panel's dim, "
             "which a tap outside the panel closes by and Escape closes anyway)"),
-        part("text", "a text part"), part("image", "an image part"),
-        part("button", "a button part"), part("slider", "a slider part"),
-        part("toggle", "a toggle part"), part("animator", "an animator part"),
-        part("particles", "a particle emitter part"), part("audio", "an audio channel part"),
+        part("text", "a text part"),
+        part("image", "an image part"),
+        part("button", "a button part"),
+        part("slider", "a slider part"),
+        part("toggle", "a toggle part"),
+        part("animator", "an animator part"),
+        part("particles", "a particle emitter part"),
+        part("audio", "an audio channel part"),
         part("graph", "a graph part"),
         key("components", KeyType::List, json::array(), "the object's components"),
         key("children", KeyType::List, json::array(), "the child objects, in scene order")}},
@@ -183,8 +187,9 @@ std::vector<SceneForm> table() {
        "A chart across the object's rectangle, drawn from its data: two axes widened to round "
        "ticks (steps of 1, 2 or 5 times a power of ten) with a grid, the series as lines, dashed "
        "lines or points in the data's units, clipped to the plot, and a legend of the named "
-       "series in the plot's emptiest corner. Components set the axes and series; the file may "
-       "give a first set. Sizes are in pixels of the canvas.",
+       "series in the plot's emptiest corner or in rows below it. An axis may have a second scale "
+       "along the far side. Components set the axes and series; the file may give a first set. "
+       "Sizes are in pixels of the canvas.",
        {colours("palette", 1, 16, {"#1E2633", "#E4572E", "#4EA5D9", "#F29E4C"},
                 "the series' colours, by a series' \"colour\" index"),
         key("background", KeyType::Colour, "#FFFFFF",
@@ -196,6 +201,9 @@ std::vector<SceneForm> table() {
         key("pointRadius", KeyType::Number, 9, "the series' points, 0 to 100"),
         key("fontSize", KeyType::Number, 22,
             "tick labels, titles and legend, above 0 and at most 200"),
+        count("legendRows", 0,
+              "0 puts the legend in the plot's emptiest corner; more keep that many rows for it "
+              "below the x axis' title, whatever the series, so that it hides nothing"),
         noted("x", KeyType::Table, "from 0 to 1, no title", "the horizontal graph axis"),
         noted("y", KeyType::Table, "from 0 to 1, no title", "the vertical graph axis"),
         key("series", KeyType::List, json::array(), "the graph series, drawn in order")}},
@@ -246,7 +254,15 @@ std::vector<SceneForm> table() {
        "A graph's \"x\" or \"y\": the range to show, which the ticks widen to round values.",
        {key("title", KeyType::Text, "", "the axis title with its unit, as \"V (ml)\""),
         key("from", KeyType::Number, 0, "one end of the range"),
-        key("to", KeyType::Number, 1, "the other end")}},
+        key("to", KeyType::Number, 1, "the other end"),
+        noted("secondary", KeyType::Table, "none",
+              "a graph scale in other units along the plot's far side")}},
+      {"graph scale",
+       "A graph axis' \"secondary\": a second scale along the top of the plot (for \"x\") or its "
+       "right (for \"y\"), with round ticks of its own where a value of the axis reads as that "
+       "value plus the offset, as ºC beside kelvin.",
+       {key("title", KeyType::Text, "", "the scale's title with its unit, as \"T (ºC)\""),
+        key("offset", KeyType::Number, 0, "what the scale adds to the axis' values, as -273.15")}},
       {"graph series",
        "An entry of a graph's \"series\".",
        {key("legend", KeyType::Text, "", "its name in the legend; \"\" leaves it out"),

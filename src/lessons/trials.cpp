@@ -113,8 +113,8 @@ std::string trialsCsv(const Lesson& lesson, std::span<const Trial> trials,
 TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
   const Law& law = lesson.law;
   TrialGraph graph;
-  graph.x = {axisTitle(law.second, lesson.secondUnit), 0, 1};
-  graph.y = {axisTitle(law.first, lesson.firstUnit), 0, 1};
+  graph.x = {axisTitle(law.second, lesson.secondUnit), 0, 1, std::nullopt};
+  graph.y = {axisTitle(law.first, lesson.firstUnit), 0, 1, std::nullopt};
   if (!trial) return graph;
   platform::GraphPoint initial{trial->second1, trial->first1};
   platform::GraphPoint final{trial->second2, trial->first2};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,9 +93,18 @@ class AudioChannel : public Part {
 // A chart that the backend draws from data: two axes with a grid, and series of lines and
 // points in the data's own units, mapped onto the part's rect. Each axis is widened to round
 // tick values around the range asked for.
+//
+// An axis may have a second scale in other units, along the plot's far side (above it for x,
+// right of it for y) with round ticks of its own: a value on it is the axis' value plus `offset`.
+struct GraphScale {
+  std::string title;  // with its unit: "T (ºC)"
+  double offset = 0;  // -273.15 for ºC beside kelvin
+};
+
 struct GraphAxis {
   std::string title;  // with its unit: "V (ml)"
   double from = 0, to = 1;
+  std::optional<GraphScale> secondary;  // none: the far side has no scale
 };
 
 struct GraphPoint {
