@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/monkey.h"
+#include "engine/layout.h"
 #include "harness.h"
 #include "keyboard_user.h"
 #include "lessons/lesson_table.h"
@@ -42,9 +46,10 @@ const FreeTrial freeTrials[] = {
      }},
     {"Air Balloon Selected",
      [](int k) {
-       return "tap \"Reset Button\"\nframes 2\nslide \"Thermo Slider\" " + std::to_string(-60 + k) +
+       return "tap \"Reset Button\"\nframes 2\nslide \"Thermo Slider\" " +
+              std::to_string(1 + 0.4 * k) +
               "\nframes 1\ntap \"Set Initial\"\nframes 2\nslide \"Thermo Slider\" " +
-              std::to_string(10 * k + 3) + "\nframes 1\ntap \"Get Final\"\nframes 1";
+              std::to_string(5 - 0.3 * k) + "\nframes 1\ntap \"Get Final\"\nframes 1";
      }},
     {"Pressure Cooker Selected",
      [](int k) {
@@ -54,14 +59,21 @@ const FreeTrial freeTrials[] = {
      }},
 };
 
-// Into the free mode, then `count` trials.
-void makeTrials(AppHarness& app, const FreeTrial& lesson, int count) {
-  app.run("frames 3\ntap \"Skip Lesson\"\nframes 2");
+void enterFreeMode(AppHarness& app) { app.run("frames 3\ntap \"Skip Lesson\"\nframes 2"); }
+
+// `count` trials in the free mode.
+void addTrials(AppHarness& app, const FreeTrial& lesson, int count) {
   for (int k = 0; k < count; ++k) {
     auto lines = app.run(lesson.script(k));
     ASSERT_TRUE(events(lines, "ignored").empty())
         << lesson.scene << " trial " << k << ": " << events(lines, "ignored").front().dump();
   }
+}
+
+// Into the free mode, then `count` trials.
+void makeTrials(AppHarness& app, const FreeTrial& lesson, int count) {
+  enterFreeMode(app);
+  addTrials(app, lesson, count);
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -174,43 +186,170 @@ TEST(Notebook, TheCsvOfKnownTrialsIsExact) {
     EXPECT_EQ(csvField(field.text), field.written);
 }
 
-// Each point lies on its trial's law; a straight law's line drawn on to 0 K meets the origin.
-TEST(Notebook, TheGraphPutsBothStatesOnTheirLaw) {
-  for (const FreeTrial& lesson : freeTrials) {
-    SCOPED_TRACE(lesson.scene);
-    AppHarness app(lesson.scene);
-    makeTrials(app, lesson, 1);
-    const Lesson& shown = *lessonOfScene(lesson.scene);
-    nlohmann::json stored = notebookTrials(app, lesson.scene)[0];
-    std::array<std::string, 4> fields = trialFields(shown.law);
-    Trial trial{stored[fields[0]], stored[fields[1]], stored[fields[2]], stored[fields[3]]};
-    TrialGraph graph = trialGraph(shown, &trial);
-    EXPECT_EQ(graph.x.title,
-              std::string(shown.law.second) + " (" + std::string(shown.secondUnit) + ")");
-    ASSERT_GE(graph.series.size(), 3u);
-    const platform::GraphSeries& law = graph.series.front();
-    // Half a pixel of a 500-pixel plot, in the data's units.
-    double tolerance = 0.5 / 500 * (graph.y.to - graph.y.from);
-    for (const platform::GraphSeries& points :
-         {graph.series[graph.series.size() - 2], graph.series.back()}) {
-      ASSERT_EQ(points.stroke, platform::GraphStroke::Points);
-      platform::GraphPoint p = points.points.at(0);
-      double onLaw = shown.law.constant == LawConstant::Product
-                         ? lawConstant(shown.law, trial.first1, trial.second1) / p.x
-                         : p.x * lawConstant(shown.law, trial.first1, trial.second1);
-      EXPECT_NEAR(p.y, onLaw, tolerance) << points.legend;
-      EXPECT_LE(p.x, graph.x.to);
-      EXPECT_LE(p.y, graph.y.to);
+namespace {
+
+// Trials as the apparatus makes them: the initial state's first quantity from the lesson's law
+// through its starting state, rounded as the board writes it, and the final one computed through
+// the trial's own constant, as the lessons compute it. So the trials share one constant up to
+// that rounding.
+struct LawFixture {
+  const char* scene;
+  double constant;                               // of the lesson's starting state
+  std::vector<std::pair<float, float>> seconds;  // each trial's second quantity, initial and final
+  const char* legend;                            // of the law through them all
+};
+
+const LawFixture fixtures[] = {
+    {"Syringe Selected",
+     2.37 * 3.63,
+     {{2, 4.5f}, {3, 2.5f}, {4.4f, 2}, {5, 3.1f}},
+     "P·V = 8.61 atm·ml"},
+    {"Spray Paint Selected",
+     35,
+     {{35, 13.72f}, {15.22f, 6.04f}, {5.79f, 1.75f}},
+     "P·V = 34.99 atm·ml"},
+    {"Ball Selected",
+     400 / 298.15,
+     {{298.15f, 318.25f}, {283.05f, 300.15f}, {310.35f, 290.15f}},
+     "V/T = 1.34 in³/K"},
+    {"Air Balloon Selected",
+     70000 / 398.15,
+     {{398.15f, 418.15f}, {405.15f, 401.65f}},
+     "V/T = 175.81 m³/K"},
+    {"Pressure Cooker Selected",
+     14.70 / 313.15,
+     {{313.15f, 393.3f}, {330.15f, 360.15f}},
+     "P/T = 0.0469 psi/K"},
+};
+
+std::vector<Trial> trialsOf(const LawFixture& fixture) {
+  bool product = lessonOfScene(fixture.scene)->law.constant == LawConstant::Product;
+  std::vector<Trial> trials;
+  for (auto [second1, second2] : fixture.seconds) {
+    auto first =
+        static_cast<float>(product ? fixture.constant / second1 : fixture.constant * second1);
+    float first1 = platform::roundedF2(first);
+    float first2 = product ? first1 * second1 / second2 : second2 * first1 / second1;
+    trials.push_back({first1, second1, first2, second2});
+  }
+  return trials;
+}
+
+std::vector<GraphView> viewsOf(const Law& law) {
+  if (hasReciprocalView(law)) return {GraphView::Law, GraphView::Reciprocal};
+  return {GraphView::Law};
+}
+
+void expectSameAxis(const platform::GraphAxis& axis, const platform::GraphAxis& first) {
+  EXPECT_EQ(axis.title, first.title);
+  EXPECT_EQ(axis.from, first.from);
+  EXPECT_EQ(axis.to, first.to);
+  ASSERT_EQ(axis.secondary.has_value(), first.secondary.has_value());
+  if (axis.secondary) {
+    EXPECT_EQ(axis.secondary->title, first.secondary->title);
+    EXPECT_EQ(axis.secondary->offset, first.secondary->offset);
+  }
+}
+
+}  // namespace
+
+// The axes are the apparatus' whole span from 0, the same without trials, with some or with all
+// of them and whichever is selected; temperatures are in kelvin with ºC along the top, and
+// Boyle's law may be plotted against 1/V.
+TEST(Notebook, TheGraphsAxesHoldTheApparatusWhateverTheTrials) {
+  for (const LawFixture& fixture : fixtures) {
+    const Lesson& lesson = *lessonOfScene(fixture.scene);
+    std::vector<Trial> trials = trialsOf(fixture);
+    for (GraphView view : viewsOf(lesson.law)) {
+      SCOPED_TRACE(std::string(fixture.scene) + (view == GraphView::Law ? "" : ", against 1/V"));
+      TrialGraph empty = trialsGraph(lesson, {}, -1, 1, view);
+      EXPECT_TRUE(empty.series.empty());
+      EXPECT_EQ(empty.x.from, 0);
+      EXPECT_EQ(empty.y.from, 0);
+      for (std::size_t count = 1; count <= trials.size(); ++count)
+        for (int selected = -1; selected < static_cast<int>(count); ++selected) {
+          TrialGraph graph = trialsGraph(lesson, std::span(trials).first(count), selected, 1, view);
+          expectSameAxis(graph.x, empty.x);
+          expectSameAxis(graph.y, empty.y);
+          for (const platform::GraphSeries& series : graph.series)
+            if (series.stroke == platform::GraphStroke::Points)
+              for (platform::GraphPoint point : series.points) {
+                EXPECT_GT(point.x, 0);
+                EXPECT_LT(point.x, empty.x.to);
+                EXPECT_LT(point.y, empty.y.to);
+              }
+        }
+      std::string across = view == GraphView::Reciprocal ? "1/V (1/ml)"
+                                                         : std::string(lesson.law.second) + " (" +
+                                                               std::string(lesson.secondUnit) + ")";
+      EXPECT_EQ(empty.x.title, across);
+      EXPECT_EQ(empty.x.secondary.has_value(), inKelvin(lesson.law));
+      if (empty.x.secondary) {
+        EXPECT_EQ(empty.x.secondary->title, "T (ºC)");
+        EXPECT_EQ(empty.x.secondary->offset, -273.15);
+      }
     }
-    if (shown.law.constant == LawConstant::Product) {
-      EXPECT_GE(law.points.size(), 100u);
-      for (const platform::GraphPoint& p : law.points)
-        EXPECT_NEAR(p.x * p.y, trial.first1 * trial.second1, 1e-3);
-    } else {
-      const platform::GraphSeries& extrapolated = graph.series[1];
-      EXPECT_EQ(extrapolated.stroke, platform::GraphStroke::Dashed);
-      EXPECT_EQ(extrapolated.points.front().x, 0);
-      EXPECT_NEAR(extrapolated.points.front().y, 0, tolerance);
+  }
+}
+
+// Every trial's two states lie on the one law through the mean of their constants, solid where
+// the apparatus reaches and dashed on to 0 K; the selected trial's states stand apart in their
+// own colour, joined along their law.
+TEST(Notebook, TheGraphPutsEveryTrialOnOneLawAndSetsTheSelectedApart) {
+  for (const LawFixture& fixture : fixtures) {
+    const Lesson& lesson = *lessonOfScene(fixture.scene);
+    std::vector<Trial> trials = trialsOf(fixture);
+    for (GraphView view : viewsOf(lesson.law)) {
+      SCOPED_TRACE(std::string(fixture.scene) + (view == GraphView::Law ? "" : ", against 1/V"));
+      TrialGraph graph = trialsGraph(lesson, trials, 1, 5, view);
+      ASSERT_EQ(graph.series.size(), 6u);
+      const platform::GraphSeries& law = graph.series[0];
+      EXPECT_EQ(law.legend, fixture.legend);
+      EXPECT_EQ(graph.series[1].legend, "extrapolated");
+      EXPECT_EQ(graph.series[1].stroke, platform::GraphStroke::Dashed);
+      bool straight = view == GraphView::Reciprocal || !hasReciprocalView(lesson.law);
+      double mean = 0;
+      for (const Trial& trial : trials)
+        mean += (lawConstant(lesson.law, trial.first1, trial.second1) +
+                 lawConstant(lesson.law, trial.first2, trial.second2)) /
+                (2.0 * static_cast<double>(trials.size()));
+      auto onLaw = [&](double x) { return straight ? mean * x : mean / x; };
+      for (std::size_t piece = 0; piece < 3; ++piece)
+        for (platform::GraphPoint point : graph.series[piece].points)
+          EXPECT_NEAR(point.y, onLaw(point.x), 1e-9 * point.y) << piece;
+      if (straight) {
+        EXPECT_EQ(graph.series[1].points.front().x, 0);
+        EXPECT_EQ(graph.series[1].points.front().y, 0);
+      } else {
+        EXPECT_GT(graph.series[1].points.front().y, graph.y.to) << "from beyond the top";
+      }
+      // Each state where the view puts it: the selected trial's apart, every other's together.
+      std::vector<platform::GraphPoint> states;
+      for (const Trial& trial : trials)
+        for (auto [first, second] :
+             {std::pair{trial.first1, trial.second1}, std::pair{trial.first2, trial.second2}})
+          states.push_back({view == GraphView::Reciprocal ? 1.0 / second : second, first});
+      const platform::GraphSeries& others = graph.series[3];
+      const platform::GraphSeries& selected = graph.series[5];
+      EXPECT_EQ(others.legend, "other trials");
+      EXPECT_EQ(selected.legend, "trial 6");
+      EXPECT_NE(selected.colour, others.colour);
+      std::vector<platform::GraphPoint> shown = others.points;
+      shown.insert(shown.begin() + 2, selected.points.begin(), selected.points.end());
+      ASSERT_EQ(shown.size(), states.size());
+      for (std::size_t k = 0; k < states.size(); ++k) {
+        EXPECT_EQ(shown[k].x, states[k].x) << k;
+        EXPECT_EQ(shown[k].y, states[k].y) << k;
+      }
+      // Joined along the trial's own law, whose float arithmetic the lesson rounded.
+      const platform::GraphSeries& path = graph.series[4];
+      EXPECT_EQ(path.colour, selected.colour);
+      EXPECT_EQ(path.stroke, platform::GraphStroke::Solid);
+      for (auto [end, state] : {std::pair{path.points.front(), selected.points[0]},
+                                std::pair{path.points.back(), selected.points[1]}}) {
+        EXPECT_DOUBLE_EQ(end.x, state.x);
+        EXPECT_NEAR(end.y, state.y, 1e-6 * state.y);
+      }
     }
   }
 }
@@ -242,51 +381,102 @@ TEST(Notebook, TheMonkeyFillsSavesAndClearsNotebooks) {
   EXPECT_GT(counter.saves, 0);
 }
 
-// As drawn, read back from the state: every point of a trial lies on its law within half a
-// pixel, and the line drawn on to 0 K meets the axes' origin.
-TEST(Notebook, TheDrawnGraphHoldsTheLawWithinHalfAPixel) {
+namespace {
+
+nlohmann::json notebookGraph(AppHarness& app) {
+  nlohmann::json state = app.run("state").front()["state"];
+  for (const auto& o : state["objects"])
+    if (o["name"] == "Notebook Graph") return o["graph"];
+  ADD_FAILURE() << "no notebook graph";
+  return {};
+}
+
+// From a point to the nearest place on a line through points, in pixels.
+double distance(const nlohmann::json& point, const nlohmann::json& line) {
+  double best = INFINITY;
+  double px = point[0], py = point[1];
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    double ax = line[i - 1][0], ay = line[i - 1][1], bx = line[i][0], by = line[i][1];
+    double dx = bx - ax, dy = by - ay;
+    double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+  }
+  return best;
+}
+
+// Every state drawn lies within half a pixel of the law's line or curve, solid or dashed, and
+// inside the plot.
+void expectEveryStateOnTheLaw(const nlohmann::json& graph) {
+  const nlohmann::json& plot = graph["plot"];
+  std::vector<nlohmann::json> law;
+  int states = 0;
+  for (const auto& series : graph["series"])
+    if (series["stroke"] != "points" && series["colour"] == 0) law.push_back(series["points"]);
+  for (const auto& series : graph["series"]) {
+    if (series["stroke"] != "points") continue;
+    for (const auto& point : series["points"]) {
+      double nearest = INFINITY;
+      for (const auto& piece : law) nearest = std::min(nearest, distance(point, piece));
+      EXPECT_LE(nearest, 0.5) << series["legend"] << " " << point;
+      EXPECT_GE(point[0].get<double>(), plot[0].get<double>());
+      EXPECT_LE(point[0].get<double>(), plot[0].get<double>() + plot[2].get<double>());
+      EXPECT_GE(point[1].get<double>(), plot[1].get<double>());
+      EXPECT_LE(point[1].get<double>(), plot[1].get<double>() + plot[3].get<double>());
+      ++states;
+    }
+  }
+  EXPECT_GT(states, 0);
+}
+
+}  // namespace
+
+// As drawn, read back from the state: with a notebook of several trials, every state of each lies
+// on the lesson's one law within half a pixel, whichever row is selected, and the axes and the
+// plot are those of the empty notebook; in Boyle's lessons against 1/V too, and the temperatures'
+// ºC scale is kelvin's less 273.15.
+TEST(Notebook, TheDrawnGraphHoldsEveryTrialOnOneLawOnFixedAxes) {
+  constexpr int count = 4;
   for (const FreeTrial& lesson : freeTrials) {
     SCOPED_TRACE(lesson.scene);
-    AppHarness app(lesson.scene);
-    makeTrials(app, lesson, 1);
     const Law& law = lessonOfScene(lesson.scene)->law;
+    AppHarness app(lesson.scene);
+    enterFreeMode(app);
     app.run("tap \"Notebook Button\"\nframes 30");
-    nlohmann::json state = app.run("state").front()["state"];
-    nlohmann::json stored = state["notebook"][lesson.scene][0];
-    std::array<std::string, 4> fields = trialFields(law);
-    double constant =
-        lawConstant(law, stored[fields[0]].get<float>(), stored[fields[1]].get<float>());
-    nlohmann::json graph;
-    for (const auto& o : state["objects"])
-      if (o["name"] == "Notebook Graph") graph = o["graph"];
-    ASSERT_TRUE(graph.contains("series")) << "the graph part is drawn";
-    double left = graph["plot"][0], top = graph["plot"][1], width = graph["plot"][2],
-           height = graph["plot"][3];
-    double xFrom = graph["x"]["from"], xTo = graph["x"]["to"], yFrom = graph["y"]["from"],
-           yTo = graph["y"]["to"];
-    auto dataX = [&](double px) { return xFrom + (px - left) / width * (xTo - xFrom); };
-    auto pixelY = [&](double y) { return top + height - (y - yFrom) / (yTo - yFrom) * height; };
-    auto onLaw = [&](double x) {
-      return law.constant == LawConstant::Product ? constant / x : constant * x;
-    };
-    int checked = 0;
-    for (const auto& series : graph["series"]) {
-      bool line = series["stroke"] == "solid" && law.constant == LawConstant::Product;
-      if (series["stroke"] != "points" && !line) continue;
-      for (const auto& point : series["points"]) {
-        if (point.is_null()) continue;
-        EXPECT_NEAR(point[1].get<double>(), pixelY(onLaw(dataX(point[0]))), 0.5)
-            << series["legend"];
-        ++checked;
+    EXPECT_EQ(app.visible("Graph Switch"), hasReciprocalView(law));
+    // The empty notebook's graph in each view, which the switch keeps until it is tapped again.
+    std::vector<nlohmann::json> empty{notebookGraph(app)};
+    if (hasReciprocalView(law)) {
+      app.run("tap \"Graph Switch\"\nframes 2");
+      empty.push_back(notebookGraph(app));
+      app.run("tap \"Graph Switch\"\nframes 2");
+    }
+    app.run("tap \"Notebook Close\"\nframes 30");
+    addTrials(app, lesson, count);
+    app.run("tap \"Notebook Button\"\nframes 30");
+    for (int switches = 0; switches <= (hasReciprocalView(law) ? 1 : 0); ++switches) {
+      SCOPED_TRACE(switches ? "against 1/V" : "against the law's own quantity");
+      if (switches) app.run("tap \"Graph Switch\"\nframes 2");
+      const nlohmann::json& before = empty[static_cast<std::size_t>(switches)];
+      for (int row = count; row >= 1; --row) {
+        app.run("tap \"Trial Row " + std::to_string(row) + "\"\nframes 1");
+        nlohmann::json graph = notebookGraph(app);
+        EXPECT_EQ(graph["x"], before["x"]) << "row " << row;
+        EXPECT_EQ(graph["y"], before["y"]) << "row " << row;
+        EXPECT_EQ(graph["plot"], before["plot"]) << "row " << row;
+        expectEveryStateOnTheLaw(graph);
+        EXPECT_EQ(graph["series"].back()["legend"], "trial " + std::to_string(row));
       }
     }
-    EXPECT_GE(checked, 2);
-    if (law.constant == LawConstant::Quotient) {
-      const auto& extrapolated = graph["series"][1];
-      ASSERT_EQ(extrapolated["stroke"], "dashed");
-      EXPECT_NEAR(extrapolated["points"][0][0].get<double>(), left, 0.5);
-      EXPECT_NEAR(extrapolated["points"][0][1].get<double>(), top + height, 0.5);
+    if (hasReciprocalView(law)) {
+      EXPECT_EQ(empty[1]["x"]["title"], "1/V (1/ml)");
     }
+    const nlohmann::json& x = empty[0]["x"];
+    ASSERT_EQ(x.contains("secondary"), inKelvin(law)) << x;
+    if (!inKelvin(law)) continue;
+    EXPECT_EQ(x["secondary"]["title"], "T (ºC)");
+    EXPECT_EQ(x["secondary"]["offset"], -273.15);
+    EXPECT_GE(x["secondary"]["from"].get<double>(), x["from"].get<double>() - 273.15);
+    EXPECT_LE(x["secondary"]["to"].get<double>(), x["to"].get<double>() - 273.15);
   }
 }
 
@@ -327,4 +517,29 @@ TEST(Notebook, TheKeyboardOpensAsksAndClosesThePanel) {
   app.run("frames 30");
   EXPECT_FALSE(app.visible("Notebook Panel"));
   EXPECT_EQ(user.focus(), "Notebook Button");
+}
+
+// Boyle's lessons switch the graph from the keyboard as with a tap: a control the size of the
+// panel's others, set apart from its neighbours, that says what it shows next.
+TEST(Notebook, TheGraphSwitchIsAControlLikeTheOthers) {
+  AppHarness app("Syringe Selected");
+  makeTrials(app, freeTrials[0], 1);
+  app.run("tap \"Notebook Button\"\nframes 30");
+  EXPECT_EQ(app.text("Graph Switch Label"), "Show P against 1/V");
+  EXPECT_EQ(notebookGraph(app)["x"]["title"], "V (ml)");
+  KeyboardUser user(app);
+  ASSERT_TRUE(user.focusOn("Graph Switch"));
+  user.key("Return");
+  app.run("frames 2");
+  EXPECT_EQ(app.text("Graph Switch Label"), "Show P against V");
+  EXPECT_EQ(notebookGraph(app)["x"]["title"], "1/V (1/ml)");
+  engine::Rect own = engine::rectOf(app.object("Graph Switch"));
+  EXPECT_GE(std::min(own.right - own.left, own.top - own.bottom), 96);
+  for (const char* neighbour :
+       {"Save Table", "Clear Notebook", "Notebook Close", "Next Page", "Trial Detail"}) {
+    engine::Rect other = engine::rectOf(app.object(neighbour));
+    float apart = std::max({other.left - own.right, own.left - other.right, other.bottom - own.top,
+                            own.bottom - other.top});
+    EXPECT_GE(apart, 16) << neighbour;
+  }
 }

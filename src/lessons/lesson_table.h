@@ -28,6 +28,13 @@ inline constexpr Law gayLussac{"Gay-Lussac", "Canvas/Gay-Lussacs Experiments", "
 
 enum class MusicTrack { First, Second };
 
+// The values of a quantity from the least to the most that a lesson's apparatus reaches, as the
+// board writes them (temperatures in kelvin).
+struct Span {
+  double least = 0;
+  double most = 0;
+};
+
 // What the app knows of one lesson, in one place.
 struct Lesson {
   std::string_view scene;      // its scene file, where its navigation leads
@@ -43,6 +50,10 @@ struct Lesson {
   std::string_view secondUnit;
   // What the learner calls the experiment: the title of its saved notebook.
   std::string_view title;
+  // What the apparatus reaches of the first and of the second quantity: the notebook's graph
+  // shows all of it, so that its axes stay the same whatever trials it holds.
+  Span firstSpan;
+  Span secondSpan;
 };
 
 // Every lesson, in the order of their navigation operations.

@@ -27,9 +27,6 @@ std::string rowOf(const std::string& number, const std::array<std::string, 6>& c
   return row;
 }
 
-// The board adds 273.15 to a Celsius value; this takes it off again.
-std::string celsius(float kelvin) { return formatF2(kelvin - 273.15f) + " ºC"; }
-
 }  // namespace
 
 void NotebookPanel::describe(platform::ComponentBuilder<NotebookPanel>& type) {
@@ -37,7 +34,9 @@ void NotebookPanel::describe(platform::ComponentBuilder<NotebookPanel>& type) {
   type.privateField("selected", &N::selected)
       .privateField("firstRow", &N::firstRow)
       .privateField("saveMessage", &N::saveMessage)
+      .privateField("reciprocal", &N::reciprocal)
       .operation("Open_Notebook", &N::Open_Notebook)
+      .operation("Switch_Graph", &N::Switch_Graph)
       .operation("Previous_Page", &N::Previous_Page)
       .operation("Next_Page", &N::Next_Page)
       .operation("Save_Table", &N::Save_Table)
@@ -53,6 +52,8 @@ void NotebookPanel::describe(platform::ComponentBuilder<NotebookPanel>& type) {
       .lookup("Previous Page", &N::previousPage_)
       .lookup("Next Page", &N::nextPage_)
       .lookup("Notebook Graph", &N::graph_)
+      .lookup("Graph Switch", &N::graphSwitch_, {platform::PartKind::Button})
+      .lookup("Graph Switch Label", &N::graphSwitchLabel_)
       .lookup("Trial Detail", &N::detail_)
       .lookup("Notebook Message", &N::message_)
       .lookup("Save Table", &N::saveTable_)
@@ -140,6 +141,12 @@ void NotebookPanel::Save_Table() {
   show();
 }
 
+void NotebookPanel::Switch_Graph() {
+  SoundManagement::PlaySound("button");
+  reciprocal = !reciprocal;
+  show();
+}
+
 void NotebookPanel::Ask_Clear() {
   SoundManagement::PlaySound("button");
   clearQuestion_->setActive(true);
@@ -180,12 +187,10 @@ std::string NotebookPanel::rowText(std::size_t index) const {
   const Lesson& shown = *lesson();
   const Trial& trial = trials()[index];
   std::size_t number = labNotebook(world())->dropped(shown.scene) + index + 1;
-  double initial = lawConstant(shown.law, trial.first1, trial.second1);
-  double final = lawConstant(shown.law, trial.first2, trial.second2);
-  return rowOf(
-      std::to_string(number),
-      {formatF2(trial.first1), formatF2(trial.second1), formatF2(trial.first2),
-       formatF2(trial.second2), formatConstant(initial, initial), formatConstant(final, initial)});
+  std::array<std::string, 2> constants = trialConstants(shown.law, trial);
+  return rowOf(std::to_string(number),
+               {formatF2(trial.first1), formatF2(trial.second1), formatF2(trial.first2),
+                formatF2(trial.second2), constants[0], constants[1]});
 }
 
 void NotebookPanel::showTable() {
@@ -221,8 +226,15 @@ void NotebookPanel::showTable() {
 void NotebookPanel::showGraph() {
   const Lesson* shown = lesson();
   if (!shown) return;
-  const Trial* trial = selected < 0 ? nullptr : &trials()[static_cast<std::size_t>(selected)];
-  TrialGraph lines = trialGraph(*shown, trial);
+  bool switchable = hasReciprocalView(shown->law);
+  graphSwitch_->object().setActive(switchable);
+  GraphView view = switchable && reciprocal ? GraphView::Reciprocal : GraphView::Law;
+  std::string across = std::string(shown->law.second);
+  // The label says what a tap shows.
+  graphSwitchLabel_->setText("Show " + std::string(shown->law.first) + " against " +
+                             (view == GraphView::Law ? "1/" + across : across));
+  TrialGraph lines = trialsGraph(*shown, trials(), selected,
+                                 labNotebook(world())->dropped(shown->scene) + 1, view);
   graph_->setAxes(std::move(lines.x), std::move(lines.y));
   graph_->setSeries(std::move(lines.series));
 }
@@ -238,20 +250,18 @@ void NotebookPanel::showDetail() {
   std::array<std::string, 4> symbols = trialSymbols(shown->law);
   std::array<std::string_view, 4> units = trialUnits(*shown);
   std::array<float, 4> values = trial.values();
-  bool temperature = shown->law.second == "T";
+  bool temperature = inKelvin(shown->law);
   std::string text = "Trial " + std::to_string(labNotebook(world())->dropped(shown->scene) +
                                                static_cast<std::size_t>(selected) + 1);
   for (std::size_t k = 0; k < values.size(); ++k) {
     // A temperature with its Celsius value beside takes a line of its own.
     text += (k % 2 == 0 || temperature ? "\n" : ", ") + symbols[k] + " = " + formatF2(values[k]) +
             " " + std::string(units[k]);
-    if (temperature && k % 2 == 1) text += " (" + celsius(values[k]) + ")";
+    if (temperature && k % 2 == 1) text += " (" + celsius(values[k]) + " ºC)";
   }
-  double initial = lawConstant(shown->law, trial.first1, trial.second1);
-  double final = lawConstant(shown->law, trial.first2, trial.second2);
-  text += "\n" + constantSymbol(shown->law, 1) + " = " + formatConstant(initial, initial) + ", " +
-          constantSymbol(shown->law, 2) + " = " + formatConstant(final, initial) + " " +
-          constantUnit(*shown);
+  std::array<std::string, 2> constants = trialConstants(shown->law, trial);
+  text += "\n" + constantSymbol(shown->law, 1) + " = " + constants[0] + ", " +
+          constantSymbol(shown->law, 2) + " = " + constants[1] + " " + constantUnit(*shown);
   detail_->setText(text);
 }
 

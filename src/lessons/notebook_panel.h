@@ -12,8 +12,9 @@
 // The lab notebook of a lesson scene: the Notebook button, shown in the free mode and once the
 // lesson has a trial, and the panel it opens with the table of the lesson's trials a page of rows
 // at a time (numbers as the board writes them, with the law's constant from the initial and from
-// the final state), a graph and the details of the selected trial, Save table, and Clear after a
-// yes/no question. The Panel component beside it eases the panel in and out.
+// the final state), a graph of them all with the selected one's details, Save table, and Clear
+// after a yes/no question. For Boyle's law the graph switches between P against V and against
+// 1/V. The Panel component beside it eases the panel in and out.
 class NotebookPanel : public platform::Component {
  public:
   static constexpr int rowsPerPage = 8;
@@ -22,6 +23,7 @@ class NotebookPanel : public platform::Component {
   std::optional<std::string> brokenInvariant() const override;
 
   void Open_Notebook();
+  void Switch_Graph();
   void Previous_Page();
   void Next_Page();
   void Save_Table();
@@ -47,6 +49,9 @@ class NotebookPanel : public platform::Component {
   int selected = -1;
   int firstRow = 0;
   std::string saveMessage;
+  // Whether the graph plots against the reciprocal of the second quantity (1/V), where the law
+  // has that view.
+  bool reciprocal = false;
   std::uint64_t shownRevision_ = 0;
 
   platform::SceneObject* notebookButton_ = nullptr;
@@ -60,6 +65,8 @@ class NotebookPanel : public platform::Component {
   platform::Button* previousPage_ = nullptr;
   platform::Button* nextPage_ = nullptr;
   platform::Graph* graph_ = nullptr;
+  platform::Button* graphSwitch_ = nullptr;
+  platform::Text* graphSwitchLabel_ = nullptr;
   platform::Text* detail_ = nullptr;
   platform::Text* message_ = nullptr;
   platform::Button* saveTable_ = nullptr;

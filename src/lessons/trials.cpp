@@ -15,28 +15,111 @@ std::string lower(std::string_view symbol) {
 }
 
 const char* subscript(int state) { return state == 1 ? "₁" : "₂"; }
+const char* sign(const Law& law) { return law.constant == LawConstant::Product ? "·" : "/"; }
 
-// Points on the curve P·V = constant: enough that no bend shows as a corner.
+// Points on a piece of the curve P·V = constant: enough that no bend shows as a corner.
 constexpr int curvePoints = 160;
-// Room beyond the largest value on each axis, so that no point sits on the frame; more above,
-// so that the legend finds the upper corners empty.
-constexpr double headroom = 1.25;
-constexpr double roomAbove = 2.5;
+// How far past the most that the apparatus reaches the law is drawn on, dashed: beyond any
+// widening of the axes to round ticks, so that the plot's edge cuts it.
+constexpr double beyond = 2;
+constexpr double zeroCelsius = 273.15;
+// Room past the most that the apparatus reaches, so that a point there stands clear of the frame
+// once the ticks round the axis up.
+constexpr double room = 1.015;
 
 std::string axisTitle(std::string_view symbol, std::string_view unit) {
   return std::string(symbol) + " (" + std::string(unit) + ")";
 }
 
-// From x = constant / top to the right end, closer together where the curve bends most.
-std::vector<platform::GraphPoint> hyperbola(double constant, double right, double top) {
+// From x = `from` to `to`, closer together where the curve bends most.
+std::vector<platform::GraphPoint> hyperbola(double constant, double from, double to) {
   std::vector<platform::GraphPoint> points;
-  double left = std::min(constant / top, right);
-  double ratio = std::pow(right / left, 1.0 / (curvePoints - 1));
+  double ratio = std::pow(to / from, 1.0 / (curvePoints - 1));
   for (int k = 0; k < curvePoints; ++k) {
-    double x = k == curvePoints - 1 ? right : left * std::pow(ratio, k);
+    double x = k == curvePoints - 1 ? to : from * std::pow(ratio, k);
     points.push_back({x, constant / x});
   }
   return points;
+}
+
+// How the graph shows one lesson's law in one view.
+class LawPlot {
+ public:
+  LawPlot(const Lesson& lesson, GraphView view)
+      : lesson_(lesson),
+        reciprocal_(view == GraphView::Reciprocal && hasReciprocalView(lesson.law)),
+        straight_(reciprocal_ || lesson.law.constant == LawConstant::Quotient) {}
+
+  platform::GraphAxis across() const {
+    std::string_view second = lesson_.law.second;
+    if (reciprocal_)
+      return {"1/" + std::string(second) + " (1/" + std::string(lesson_.secondUnit) + ")", 0,
+              room * along().most, std::nullopt};
+    std::optional<platform::GraphScale> celsiusScale;
+    if (inKelvin(lesson_.law))
+      celsiusScale = platform::GraphScale{std::string(second) + " (ºC)", -zeroCelsius};
+    return {axisTitle(second, lesson_.secondUnit), 0, room * along().most, celsiusScale};
+  }
+  platform::GraphAxis up() const {
+    return {axisTitle(lesson_.law.first, lesson_.firstUnit), 0, room * lesson_.firstSpan.most,
+            std::nullopt};
+  }
+
+  // What the apparatus reaches along the graph.
+  Span along() const {
+    const Span& second = lesson_.secondSpan;
+    return reciprocal_ ? Span{1 / second.most, 1 / second.least} : second;
+  }
+
+  // The law through `constant`: solid across what the apparatus reaches, dashed beyond it on
+  // either side as far as the plot goes.
+  std::vector<platform::GraphSeries> law(double constant) const {
+    using platform::GraphStroke;
+    Span span = along();
+    std::string legend = std::string(lesson_.law.first) + sign(lesson_.law) +
+                         std::string(lesson_.law.second) + " = " +
+                         formatConstant(constant, constant) + " " + constantUnit(lesson_);
+    return {{legend, GraphStroke::Solid, 0, curve(constant, span.least, span.most)},
+            {"extrapolated", GraphStroke::Dashed, 0, curve(constant, start(constant), span.least)},
+            {"", GraphStroke::Dashed, 0, curve(constant, span.most, beyond * span.most)}};
+  }
+  // The trial's way from its initial to its final state along its own law, which meets both.
+  platform::GraphSeries path(const Trial& trial) const {
+    double own = lawConstant(lesson_.law, trial.first1, trial.second1);
+    return {"", platform::GraphStroke::Solid, 2,
+            curve(own, at(trial.first1, trial.second1).x, at(trial.first2, trial.second2).x)};
+  }
+  void addStates(const Trial& trial, platform::GraphSeries& to) const {
+    to.points.push_back(at(trial.first1, trial.second1));
+    to.points.push_back(at(trial.first2, trial.second2));
+  }
+
+ private:
+  platform::GraphPoint at(double first, double second) const {
+    return {reciprocal_ ? 1 / second : second, first};
+  }
+  // The law with `constant` from x = `from` to `to`: a straight line through the origin, or
+  // Boyle's hyperbola.
+  std::vector<platform::GraphPoint> curve(double constant, double from, double to) const {
+    if (straight_) return {{from, constant * from}, {to, constant * to}};
+    return hyperbola(constant, from, to);
+  }
+  // Where the law leaves the graph towards x = 0: the origin, or above the top for a hyperbola.
+  double start(double constant) const {
+    return straight_ ? 0 : constant / (beyond * lesson_.firstSpan.most);
+  }
+
+  const Lesson& lesson_;
+  bool reciprocal_;
+  bool straight_;
+};
+
+double meanConstant(const Law& law, std::span<const Trial> trials) {
+  double sum = 0;
+  for (const Trial& trial : trials)
+    sum += lawConstant(law, trial.first1, trial.second1) +
+           lawConstant(law, trial.first2, trial.second2);
+  return sum / (2.0 * static_cast<double>(trials.size()));
 }
 
 }  // namespace
@@ -55,13 +138,19 @@ std::array<std::string_view, 4> trialUnits(const Lesson& lesson) {
   return {lesson.firstUnit, lesson.secondUnit, lesson.firstUnit, lesson.secondUnit};
 }
 
+bool inKelvin(const Law& law) { return law.second == "T"; }
+
+// The board adds 273.15 to a Celsius value; this takes it off again.
+std::string celsius(float kelvin) {
+  return platform::formatF2(kelvin - static_cast<float>(zeroCelsius));
+}
+
 double lawConstant(const Law& law, double first, double second) {
   return law.constant == LawConstant::Product ? first * second : first / second;
 }
 
 std::string constantSymbol(const Law& law, int state) {
-  const char* sign = law.constant == LawConstant::Product ? "·" : "/";
-  return std::string(law.first) + subscript(state) + sign + std::string(law.second) +
+  return std::string(law.first) + subscript(state) + sign(law) + std::string(law.second) +
          subscript(state);
 }
 
@@ -79,9 +168,14 @@ std::string formatConstant(double value, double like) {
          std::to_string(units / static_cast<long long>(scale)) + "." + fraction;
 }
 
+std::array<std::string, 2> trialConstants(const Law& law, const Trial& trial) {
+  double initial = lawConstant(law, trial.first1, trial.second1);
+  double final = lawConstant(law, trial.first2, trial.second2);
+  return {formatConstant(initial, initial), formatConstant(final, initial)};
+}
+
 std::string constantUnit(const Lesson& lesson) {
-  const char* sign = lesson.law.constant == LawConstant::Product ? "·" : "/";
-  return std::string(lesson.firstUnit) + sign + std::string(lesson.secondUnit);
+  return std::string(lesson.firstUnit) + sign(lesson.law) + std::string(lesson.secondUnit);
 }
 
 std::string csvField(std::string_view text) {
@@ -110,32 +204,27 @@ std::string trialsCsv(const Lesson& lesson, std::span<const Trial> trials,
   return csv;
 }
 
-TrialGraph trialGraph(const Lesson& lesson, const Trial* trial) {
-  const Law& law = lesson.law;
-  TrialGraph graph;
-  graph.x = {axisTitle(law.second, lesson.secondUnit), 0, 1, std::nullopt};
-  graph.y = {axisTitle(law.first, lesson.firstUnit), 0, 1, std::nullopt};
-  if (!trial) return graph;
-  platform::GraphPoint initial{trial->second1, trial->first1};
-  platform::GraphPoint final{trial->second2, trial->first2};
-  graph.x.to = std::max(initial.x, final.x) * headroom;
-  graph.y.to = std::max(initial.y, final.y) * roomAbove;
-  double constant = lawConstant(law, trial->first1, trial->second1);
-  std::string legend = std::string(law.first) + (law.constant == LawConstant::Product ? "·" : "/") +
-                       std::string(law.second) + " = " + formatConstant(constant, constant);
-  if (law.constant == LawConstant::Product) {
-    graph.series.push_back(
-        {legend, platform::GraphStroke::Solid, 0, hyperbola(constant, graph.x.to, graph.y.to)});
-  } else {
-    const platform::GraphPoint& lower = initial.x <= final.x ? initial : final;
-    const platform::GraphPoint& upper = initial.x <= final.x ? final : initial;
-    // The line through the two measured states; one state twice leaves the law's line.
-    double slope = upper.x > lower.x ? (upper.y - lower.y) / (upper.x - lower.x) : constant;
-    double atZero = upper.x > lower.x ? lower.y - slope * lower.x : 0;
-    graph.series.push_back({legend, platform::GraphStroke::Solid, 0, {lower, upper}});
-    graph.series.push_back({"to 0 K", platform::GraphStroke::Dashed, 0, {{0, atZero}, lower}});
-  }
-  graph.series.push_back({"initial", platform::GraphStroke::Points, 1, {initial}});
-  graph.series.push_back({"final", platform::GraphStroke::Points, 2, {final}});
+bool hasReciprocalView(const Law& law) { return law.constant == LawConstant::Product; }
+
+TrialGraph trialsGraph(const Lesson& lesson, std::span<const Trial> trials, int selected,
+                       std::size_t firstNumber, GraphView view) {
+  LawPlot plot(lesson, view);
+  TrialGraph graph{plot.across(), plot.up(), {}};
+  if (trials.empty()) return graph;
+  graph.series = plot.law(meanConstant(lesson.law, trials));
+  platform::GraphSeries others{"other trials", platform::GraphStroke::Points, 1, {}};
+  for (std::size_t k = 0; k < trials.size(); ++k)
+    if (static_cast<int>(k) != selected) plot.addStates(trials[k], others);
+  if (!others.points.empty()) graph.series.push_back(std::move(others));
+  if (selected < 0 || static_cast<std::size_t>(selected) >= trials.size()) return graph;
+  const Trial& trial = trials[static_cast<std::size_t>(selected)];
+  graph.series.push_back(plot.path(trial));
+  platform::GraphSeries states{
+      "trial " + std::to_string(firstNumber + static_cast<std::size_t>(selected)),
+      platform::GraphStroke::Points,
+      2,
+      {}};
+  plot.addStates(trial, states);
+  graph.series.push_back(std::move(states));
   return graph;
 }
