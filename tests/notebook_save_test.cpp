@@ -66,7 +66,9 @@ std::vector<nlohmann::json> eventsOf(const std::string& out, const std::string& 
   return found;
 }
 
-const char* const walkCsv = "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,2.87,3,2.1525,4\r\n";
+const char* const walkCsv =
+    "\xEF\xBB\xBFTrial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml),P₁·V₁ (atm·ml),P₂·V₂ (atm·ml)\r\n"
+    "1,2.87,3.00,2.15,4.00,8.61,8.61\r\n";
 
 }  // namespace
 

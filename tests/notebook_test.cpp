@@ -167,15 +167,25 @@ TEST(Notebook, ARowTapSelectsItsTrialAndPagesTurn) {
   EXPECT_NE(app.text("Trial Detail").find(" K ("), std::string::npos) << app.text("Trial Detail");
 }
 
+// A spreadsheet opens the table as UTF-8 by its byte-order mark, with the numbers as the board
+// writes them, each temperature in ºC beside its kelvin, and the law's constant of either state.
 TEST(Notebook, TheCsvOfKnownTrialsIsExact) {
-  const Lesson& ball = *lessonOfScene("Ball Selected");
-  const Trial trials[] = {{400, 298.15f, 410.5f, 305.9f}, {0.1f, 1e-05f, 69000, 2.5f}};
-  EXPECT_EQ(trialsCsv(ball, trials, 7),
-            "Trial,V₁ (in³),T₁ (K),V₂ (in³),T₂ (K)\r\n"
-            "7,400,298.15,410.5,305.9\r\n"
-            "8,0.1,1e-05,69000,2.5\r\n");
-  EXPECT_EQ(trialsCsv(*lessonOfScene("Syringe Selected"), {}),
-            "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n");
+  const Trial syringe[] = {{2.87f, 3, 2.1525f, 4}, {4.3f, 2, 1.72f, 5.0001f}};
+  EXPECT_EQ(trialsCsv(*lessonOfScene("Syringe Selected"), syringe),
+            "\xEF\xBB\xBF"
+            "Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml),P₁·V₁ (atm·ml),P₂·V₂ (atm·ml)\r\n"
+            "1,2.87,3.00,2.15,4.00,8.61,8.61\r\n"
+            "2,4.30,2.00,1.72,5.00,8.60,8.60\r\n");
+  const Trial cooker[] = {{14.7f, 313.15f, 18.457737f, 393.2f},
+                          {15.5f, 330.15f, 15.828638f, 337.15f}};
+  EXPECT_EQ(trialsCsv(*lessonOfScene("Pressure Cooker Selected"), cooker, 7),
+            "\xEF\xBB\xBF"
+            "Trial,P₁ (psi),T₁ (K),T₁ (ºC),P₂ (psi),T₂ (K),T₂ (ºC),P₁/T₁ (psi/K),P₂/T₂ (psi/K)\r\n"
+            "7,14.70,313.15,40.00,18.46,393.20,120.05,0.0469,0.0469\r\n"
+            "8,15.50,330.15,57.00,15.83,337.15,64.00,0.0469,0.0469\r\n");
+  EXPECT_EQ(trialsCsv(*lessonOfScene("Ball Selected"), {}),
+            "\xEF\xBB\xBFTrial,V₁ (in³),T₁ (K),T₁ (ºC),V₂ (in³),T₂ (K),T₂ (ºC),V₁/T₁ (in³/K),"
+            "V₂/T₂ (in³/K)\r\n");
   struct Field {
     const char* text;
     const char* written;

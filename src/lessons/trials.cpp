@@ -122,6 +122,36 @@ double meanConstant(const Law& law, std::span<const Trial> trials) {
   return sum / (2.0 * static_cast<double>(trials.size()));
 }
 
+std::vector<std::string> csvHeader(const Lesson& lesson) {
+  std::array<std::string, 4> symbols = trialSymbols(lesson.law);
+  std::array<std::string_view, 4> units = trialUnits(lesson);
+  std::vector<std::string> cells{"Trial"};
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    cells.push_back(axisTitle(symbols[k], units[k]));
+    if (inKelvin(lesson.law) && k % 2 == 1) cells.push_back(axisTitle(symbols[k], "ºC"));
+  }
+  std::string unit = constantUnit(lesson);
+  for (int state : {1, 2}) cells.push_back(axisTitle(constantSymbol(lesson.law, state), unit));
+  return cells;
+}
+
+std::vector<std::string> csvCells(const Law& law, const Trial& trial, std::size_t number) {
+  std::vector<std::string> cells{std::to_string(number)};
+  std::array<float, 4> values = trial.values();
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    cells.push_back(platform::formatF2(values[k]));
+    if (inKelvin(law) && k % 2 == 1) cells.push_back(celsius(values[k]));
+  }
+  for (std::string& constant : trialConstants(law, trial)) cells.push_back(std::move(constant));
+  return cells;
+}
+
+std::string csvLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (const std::string& cell : cells) line += (line.empty() ? "" : ",") + csvField(cell);
+  return line + "\r\n";
+}
+
 }  // namespace
 
 std::array<std::string, 4> trialFields(const Law& law) {
@@ -190,17 +220,11 @@ std::string csvField(std::string_view text) {
 
 std::string trialsCsv(const Lesson& lesson, std::span<const Trial> trials,
                       std::size_t firstNumber) {
-  std::array<std::string, 4> symbols = trialSymbols(lesson.law);
-  std::array<std::string_view, 4> units = trialUnits(lesson);
-  std::string csv = "Trial";
-  for (std::size_t k = 0; k < symbols.size(); ++k)
-    csv += "," + csvField(symbols[k] + " (" + std::string(units[k]) + ")");
-  csv += "\r\n";
-  for (std::size_t row = 0; row < trials.size(); ++row) {
-    csv += std::to_string(firstNumber + row);
-    for (float value : trials[row].values()) csv += "," + csvField(platform::formatShortest(value));
-    csv += "\r\n";
-  }
+  // The byte-order mark: without it a spreadsheet may take the file for its system's code page
+  // and garble "P₁" and "ºC".
+  std::string csv = "\xEF\xBB\xBF" + csvLine(csvHeader(lesson));
+  for (std::size_t row = 0; row < trials.size(); ++row)
+    csv += csvLine(csvCells(lesson.law, trials[row], firstNumber + row));
   return csv;
 }
 

@@ -45,9 +45,11 @@ std::array<std::string, 2> trialConstants(const Law& law, const Trial& trial);
 // Its unit: "atm·ml", "in³/K".
 std::string constantUnit(const Lesson& lesson);
 
-// The trials as CSV (RFC 4180): a header row of the quantities with their units, then one row a
-// trial with its number, from `firstNumber` on; lines end in CRLF; numbers in their shortest
-// round-trip form with a ".".
+// The trials as CSV (RFC 4180) that a spreadsheet opens as UTF-8: the byte-order mark, a header
+// row of the quantities with their units, then one row a trial with its number, from
+// `firstNumber` on: its values as the board writes them (two decimals, a "."), each temperature
+// in kelvin followed by its ºC, then the law's constant from either state as the table writes
+// it. Lines end in CRLF.
 std::string trialsCsv(const Lesson& lesson, std::span<const Trial> trials,
                       std::size_t firstNumber = 1);
 // One CSV field, quoted (its quotes doubled) when it holds a comma, a quote or a line break.

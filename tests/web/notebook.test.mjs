@@ -29,9 +29,16 @@ test('Save table offers the notebook as a CSV download', async (t) => {
   await drive(page, 'frames 30');
   const saved = (await drive(page, 'tap "Save Table"')).filter((line) => line.event === 'saved');
   assert.deepEqual(saved.map((line) => line.path), ['Syringe notebook.csv (a download of the browser)']);
-  const csv = await page.evaluate(() =>
-    window.downloads.find((blob) => blob.type.startsWith('text/csv')).text(),
+  // The bytes as the file holds them: a text() would drop the byte-order mark.
+  const bytes = await page.evaluate(async () => {
+    const blob = window.downloads.find((each) => each.type.startsWith('text/csv'));
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  });
+  assert.deepEqual(bytes.slice(0, 3), [0xef, 0xbb, 0xbf]);
+  assert.equal(
+    new TextDecoder('utf-8', {ignoreBOM: true}).decode(new Uint8Array(bytes)),
+    '\ufeffTrial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml),P₁·V₁ (atm·ml),P₂·V₂ (atm·ml)\r\n' +
+      '1,2.87,3.00,2.15,4.00,8.61,8.61\r\n2,2.87,3.00,2.15,4.00,8.61,8.61\r\n',
   );
-  assert.equal(csv, 'Trial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml)\r\n1,2.87,3,2.1525,4\r\n2,2.87,3,2.1525,4\r\n');
   assert.deepEqual(problems, []);
 });
