@@ -201,6 +201,8 @@ void BallStoryLine::stepBall(float sign) {
   position.y += sign * riseStep;
   ball->setLocalScale(scale);
   ball->setLocalPosition(position);
+  // Steps land after the frame's ticks: the instruments follow at once, not a frame late.
+  showInstruments();
 }
 
 float BallStoryLine::volumeAt(float celsius) {

@@ -119,6 +119,10 @@ void StoryLine::sceneStart() {
 
 void StoryLine::frameTick() {
   experimentTick();
+  showInstruments();
+}
+
+void StoryLine::showInstruments() {
   std::array<float, 2> now = apparatus();
   for (std::size_t k = 0; k < parameters_.instruments.size(); ++k) {
     const Instrument& instrument = parameters_.instruments[k];

@@ -143,6 +143,10 @@ class StoryLine : public platform::Component {
   // keeps no notebook.
   virtual std::optional<Trial> trial() const { return std::nullopt; }
 
+  // Shows the apparatus on the instruments now; the frame does it after every tick, a lesson that
+  // changes the apparatus later in a frame does it too.
+  void showInstruments();
+
   // Helpers for the lessons' page actions and handlers.
   void launchSolution();        // the chain's head
   void launchStage(int stage);  // a later stage, typing on from there
