@@ -59,13 +59,7 @@ void invoke(AppHarness& app, const std::string& operation) {
 
 TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Spray Paint Selected");
-  // The instrument as the final state is taken reads what the board then works out.
-  std::string reading;
-  std::vector<std::string> pages =
-      notingAsItLeaves(guided(), 8, "Volume Reading", reading).pages(app, 13);
-  pages.push_back(app.text("Line 1"));
-  EXPECT_EQ(pages, textsNow(walk_texts::sprayCan));
-  EXPECT_EQ(reading, "5.22 ml");
+  expectWalkTexts(app, guided(), 13, {8, "Volume Reading", "5.22 ml"}, walk_texts::sprayCan);
   EXPECT_EQ(app.text("Line 2"), bar);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));
