@@ -50,7 +50,7 @@ std::string joined(const std::vector<std::string>& problems) {
 
 TEST(ShippedData, AsShippedHasNoProblem) {
   Session session({GASLAWS_TEST_DATA_DIR, 1, "fill", 1});
-  auto problems = checkShippedData(session, {});
+  auto problems = checkShippedData(session, {}, GASLAWS_TEST_DATA_DIR);
   EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
@@ -102,7 +102,7 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
     DataCopy data;
     c.damage(data);
     Session session({data.folder(), 1, "fill", 1});
-    auto problems = checkShippedData(session, {});
+    auto problems = checkShippedData(session, {}, data.folder());
     ASSERT_FALSE(problems.empty());
     for (const std::string& text : c.mentioned)
       EXPECT_TRUE(mentions(problems, text)) << joined(problems);
@@ -115,7 +115,7 @@ TEST(ShippedData, AFontMustBeAReadableFontFile) {
   fs::path notAFont = data.folder() / "font.ttf", missing = data.folder() / "missing.ttf";
   data.write(notAFont, "<html>");
   Session session({data.folder(), 1, "fill", 1});
-  auto problems = checkShippedData(session, {notAFont, missing});
+  auto problems = checkShippedData(session, {notAFont, missing}, std::nullopt);
   EXPECT_EQ(problems, (std::vector<std::string>{
                           notAFont.string() + ": not a TrueType or OpenType font",
                           missing.string() + ": cannot be read: No such file or directory"}));

@@ -55,8 +55,9 @@ class WebApp {
 
   // Why the app cannot start: damaged data anywhere, or the first scene refused.
   std::optional<std::string> start(const std::string& scene) {
-    // The fonts are the page's own, loaded and checked by the browser.
-    if (auto problems = checkShippedData(session_, {}); !problems.empty())
+    // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
+    // checked by the browser against files.json.
+    if (auto problems = checkShippedData(session_, {}, std::nullopt); !problems.empty())
       return problemReport(problems);
     return world_.replaceScene(scene);
   }
