@@ -96,6 +96,12 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
          data.write(data.asset("Sounds/SwitchClick.wav"), "RIFF");
        },
        {"Panels/Options - Full", "SwitchClick.wav: a sound whose header cannot be read"}},
+      {"no teacher notes",
+       [](const DataCopy& data) { fs::remove(data.folder() / "teacher-notes.html"); },
+       {"About opens the page teacher-notes.html, which is not in "}},
+      {"empty teacher notes",
+       [](const DataCopy& data) { data.write(data.folder() / "teacher-notes.html", ""); },
+       {"teacher-notes.html: an empty page"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
