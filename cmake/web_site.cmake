@@ -2,6 +2,7 @@
 #   data/      scenes and assets, the synthesised sounds in data/assets/Sounds/
 #   fonts/     the three DejaVu fonts the text is set in
 #   the page   every file of src/web/site/, and the app (gaslaws.js, gaslaws.wasm) from src/web
+#   teacher-notes.html  the teacher notes (CMakeLists.txt)
 #   files.json every file above with its size and SHA-256, and a version made of them all, for
 #              the page's offline cache
 
@@ -29,7 +30,7 @@ foreach(sound ${sound_names})
 endforeach()
 
 set(GASLAWS_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the DejaVu fonts are")
-set(site_outputs ${data_stamp})
+set(site_outputs ${data_stamp} ${notes_page})
 
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf)
   add_custom_command(OUTPUT ${GASLAWS_SITE_DIR}/fonts/${font}
@@ -67,7 +68,6 @@ if(TARGET gaslaws)
   set(app_target gaslaws)
 endif()
 
-find_program(GASLAWS_PYTHON python3 REQUIRED)
 add_custom_command(OUTPUT ${GASLAWS_SITE_DIR}/files.json
   COMMAND ${GASLAWS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/site_manifest.py ${GASLAWS_SITE_DIR}
   DEPENDS ${site_outputs} ${site_sounds} ${app_target} ${CMAKE_SOURCE_DIR}/tools/site_manifest.py

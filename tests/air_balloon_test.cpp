@@ -103,9 +103,7 @@ void sliderChanged(AppHarness& app, float value) {
 
 TEST(AirBalloon, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Air Balloon Selected");
-  std::vector<std::string> pages = guided().pages(app, 16);
-  pages.push_back(app.text("Line 1"));
-  EXPECT_EQ(pages, textsNow(walk_texts::airBalloon));
+  expectWalkTexts(app, guided(), 16, {11, "Volume Reading", "73516.27 m³"}, walk_texts::airBalloon);
   EXPECT_EQ(app.text("Line 2"), Solution::line2());
   EXPECT_EQ(app.text("Line 3"), Solution::line3());
   EXPECT_TRUE(app.visible("Yes Or No"));

@@ -63,9 +63,7 @@ void expectVolumeByCharlesLaw(AppHarness& app, const std::string& when) {
 
 TEST(Ball, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Ball Selected");
-  std::vector<std::string> pages = guided().pages(app, 15);
-  pages.push_back(app.text("Line 1"));
-  EXPECT_EQ(pages, textsNow(walk_texts::ball));
+  expectWalkTexts(app, guided(), 15, {10, "Volume Reading", "400.67 in³"}, walk_texts::ball);
   EXPECT_EQ(app.text("Line 2"), bothBars);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));

@@ -50,7 +50,7 @@ std::string joined(const std::vector<std::string>& problems) {
 
 TEST(ShippedData, AsShippedHasNoProblem) {
   Session session({GASLAWS_TEST_DATA_DIR, 1, "fill", 1});
-  auto problems = checkShippedData(session, {});
+  auto problems = checkShippedData(session, {}, GASLAWS_TEST_DATA_DIR);
   EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
@@ -96,13 +96,19 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
          data.write(data.asset("Sounds/SwitchClick.wav"), "RIFF");
        },
        {"Panels/Options - Full", "SwitchClick.wav: a sound whose header cannot be read"}},
+      {"no teacher notes",
+       [](const DataCopy& data) { fs::remove(data.folder() / "teacher-notes.html"); },
+       {"About opens the page teacher-notes.html, which is not in "}},
+      {"empty teacher notes",
+       [](const DataCopy& data) { data.write(data.folder() / "teacher-notes.html", ""); },
+       {"teacher-notes.html: an empty page"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DataCopy data;
     c.damage(data);
     Session session({data.folder(), 1, "fill", 1});
-    auto problems = checkShippedData(session, {});
+    auto problems = checkShippedData(session, {}, data.folder());
     ASSERT_FALSE(problems.empty());
     for (const std::string& text : c.mentioned)
       EXPECT_TRUE(mentions(problems, text)) << joined(problems);
@@ -115,7 +121,7 @@ TEST(ShippedData, AFontMustBeAReadableFontFile) {
   fs::path notAFont = data.folder() / "font.ttf", missing = data.folder() / "missing.ttf";
   data.write(notAFont, "<html>");
   Session session({data.folder(), 1, "fill", 1});
-  auto problems = checkShippedData(session, {notAFont, missing});
+  auto problems = checkShippedData(session, {notAFont, missing}, std::nullopt);
   EXPECT_EQ(problems, (std::vector<std::string>{
                           notAFont.string() + ": not a TrueType or OpenType font",
                           missing.string() + ": cannot be read: No such file or directory"}));

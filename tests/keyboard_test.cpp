@@ -66,7 +66,7 @@ TEST(KeyboardFocus, OrderSkipsWhatIsHiddenUnusableOrCovered) {
       {"covered by the about panel",
        "tap \"About Button\"\nframes 60",
        [](AppHarness&) {},
-       {"Settings Button", "About Close"}},
+       {"Settings Button", "About Close", "Teacher Notes Button"}},
       {"covered by the options panel",
        "tap \"Settings Button\"\nframes 60",
        [](AppHarness&) {},

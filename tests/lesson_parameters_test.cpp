@@ -88,6 +88,18 @@ TEST(LessonParameters, EveryIndexOutsideItsTableIsRefusedNamingTheParameter) {
       {"besideStage", [](LessonParameters& p) { p.besideStage = 3; }},
       // The head is launched by Get_Final already; beside it means another stage.
       {"besideStage", [](LessonParameters& p) { p.besideStage = 0; }},
+      {"instruments[0].quantity",
+       [](LessonParameters& p) {
+         p.instruments = {{"Pressure Reading", 2, "atm"}};
+       }},
+      {"instruments[1]",
+       [](LessonParameters& p) {
+         p.instruments = {{"Pressure Reading", 0, "atm"}, {"Volume Reading", 1, nullptr}};
+       }},
+      {"instruments",
+       [](LessonParameters& p) {
+         p.instruments.resize(3, {"Reading", 0, "ml"});
+       }},
   };
   for (const Fault& fault : faults) {
     LessonParameters parameters = soundTable();
@@ -133,6 +145,7 @@ class WrongBesideLesson : public StoryLine {
   }
 
  private:
+  std::array<float, 2> apparatus() const override { return {}; }
   void pageAction(int) override {}
   void zeroValues() override {}
   void takeInitial() override {}

@@ -64,3 +64,15 @@ struct LessonWalk {
     return texts;
   }
 };
+
+// The walk, noting the text of `object` as the learner leaves `page`: what an instrument read as
+// the lesson took its final state.
+inline LessonWalk notingAsItLeaves(LessonWalk walk, int page, std::string object,
+                                   std::string& noted) {
+  walk.work = [work = walk.work, page, object = std::move(object), &noted](AppHarness& app,
+                                                                           int now) {
+    work(app, now);
+    if (now == page) noted = app.text(object);
+  };
+  return walk;
+}

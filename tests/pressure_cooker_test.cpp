@@ -62,9 +62,8 @@ std::vector<nlohmann::json> tapSwitch(AppHarness& app) {
 
 TEST(PressureCooker, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Pressure Cooker Selected");
-  std::vector<std::string> pages = guided().pages(app, 14);
-  pages.push_back(app.text("Line 1"));
-  EXPECT_EQ(pages, textsNow(walk_texts::pressureCooker));
+  expectWalkTexts(app, guided(), 14, {9, "Pressure Reading", "17.05 psi"},
+                  walk_texts::pressureCooker);
   EXPECT_EQ(app.text("Line 2"), bothBars);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));

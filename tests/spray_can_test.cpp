@@ -59,9 +59,7 @@ void invoke(AppHarness& app, const std::string& operation) {
 
 TEST(SprayCan, GuidedWalkGivesEveryTextExactly) {
   AppHarness app("Spray Paint Selected");
-  std::vector<std::string> pages = guided().pages(app, 13);
-  pages.push_back(app.text("Line 1"));
-  EXPECT_EQ(pages, textsNow(walk_texts::sprayCan));
+  expectWalkTexts(app, guided(), 13, {8, "Volume Reading", "5.22 ml"}, walk_texts::sprayCan);
   EXPECT_EQ(app.text("Line 2"), bar);
   EXPECT_EQ(app.text("Line 3"), strokes);
   EXPECT_TRUE(app.visible("Yes Or No"));

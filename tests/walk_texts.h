@@ -1,8 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lesson_walk.h"
 
 // The texts of one guided walk of each lesson, every page and the worked solution, as the walk
 // gave them when each apparatus moved by steps of its own, and as it gives them now that each
@@ -20,6 +24,26 @@ inline std::vector<std::string> textsNow(const std::vector<WalkText>& texts) {
   std::vector<std::string> now;
   for (const WalkText& text : texts) now.push_back(text.now());
   return now;
+}
+
+// The instrument that shows a lesson's final value, read as the walk leaves the page that takes
+// it, and what it must read there: what the board then works out.
+struct FinalReading {
+  int page;
+  const char* instrument;
+  const char* reads;
+};
+
+// Walks the lesson to `lastPage`: its pages and then "Line 1" are the table's texts as they are
+// now, and the instrument reads the final value as the board gives it.
+inline void expectWalkTexts(AppHarness& app, const LessonWalk& walk, int lastPage,
+                            const FinalReading& final, const std::vector<WalkText>& texts) {
+  std::string reading;
+  std::vector<std::string> shown =
+      notingAsItLeaves(walk, final.page, final.instrument, reading).pages(app, lastPage);
+  shown.push_back(app.text("Line 1"));
+  EXPECT_EQ(shown, textsNow(texts));
+  EXPECT_EQ(reading, final.reads);
 }
 
 namespace walk_texts {

@@ -54,17 +54,19 @@ int runApp(int argc, const char* const* argv) {
     std::cerr << "gaslaws: " << *missing << "\n";
     return 1;
   }
+  // The scenes and assets, and beside them the app's pages.
+  const std::filesystem::path& appData = std::get<std::filesystem::path>(data);
   // A lesson that does not fit together (its parameters, its scene) stops the app before it runs.
   std::unique_ptr<Session> made;
   try {
-    made = std::make_unique<Session>(Session::Settings{std::get<std::filesystem::path>(data), seed,
-                                                       options.ads, options.adDelay});
+    made =
+        std::make_unique<Session>(Session::Settings{appData, seed, options.ads, options.adDelay});
   } catch (const std::logic_error& refused) {
     std::cerr << "gaslaws: " << refused.what() << "\n";
     return 1;
   }
   // Nor does damaged data, wherever it lies.
-  if (auto problems = checkShippedData(*made, backend::fontFiles()); !problems.empty()) {
+  if (auto problems = checkShippedData(*made, backend::fontFiles(), appData); !problems.empty()) {
     std::cerr << problemReport(problems);
     return 1;
   }
@@ -123,7 +125,7 @@ int runApp(int argc, const char* const* argv) {
       return runTour(world, resources, "tour");
     }
     if (!startScene()) return 1;
-    return backend::runWindow(world, resources, options.fullScreen);
+    return backend::runWindow(world, resources, appData, options.fullScreen);
   }
 
   catchInterrupts();

@@ -69,6 +69,26 @@ void checkDeclaredResources(const platform::Registry& registry,
   }
 }
 
+void checkPages(const platform::Registry& registry, const fs::path& folder,
+                std::vector<std::string>& problems) {
+  for (const auto& [name, info] : registry.types()) {
+    for (const std::string& page : info.pages) {
+      fs::path file = folder / page;
+      std::error_code error;
+      if (!fs::exists(file, error)) {
+        problems.push_back(name + " opens the page " + page + ", which is not in " +
+                           folder.string());
+      } else if (fs::is_directory(file, error)) {
+        problems.push_back(file.string() + ": a folder, not a page");
+      } else if (auto why = unreadable(file)) {
+        problems.push_back(file.string() + ": cannot be read: " + *why);
+      } else if (fs::file_size(file, error) == 0) {
+        problems.push_back(file.string() + ": an empty page");
+      }
+    }
+  }
+}
+
 std::optional<std::string> fontProblem(const fs::path& font) {
   std::ifstream in(font, std::ios::binary);
   if (!in) return "cannot be read: " + std::string(std::strerror(errno));
@@ -83,7 +103,8 @@ std::optional<std::string> fontProblem(const fs::path& font) {
 
 }  // namespace
 
-std::vector<std::string> checkShippedData(Session& session, const std::vector<fs::path>& fonts) {
+std::vector<std::string> checkShippedData(Session& session, const std::vector<fs::path>& fonts,
+                                          const std::optional<fs::path>& pages) {
   std::vector<std::string> problems, assetProblems;
   // The assets are read while the scenes are checked: the two take about as long.
   auto readAssets = [&] { checkAssets(session.resources(), assetProblems); };
@@ -102,6 +123,7 @@ std::vector<std::string> checkShippedData(Session& session, const std::vector<fs
 #endif
   problems.insert(problems.end(), assetProblems.begin(), assetProblems.end());
   checkDeclaredResources(Session::registry(), session.resources(), problems);
+  if (pages) checkPages(Session::registry(), *pages, problems);
   for (const fs::path& font : fonts)
     if (auto why = fontProblem(font)) problems.push_back(font.string() + ": " + *why);
   return problems;

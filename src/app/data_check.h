@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,14 @@
 // What is wrong with the data the app ships, found before its first frame so that no learner
 // meets it halfway through a lesson: every scene file checked whole, with the prefabs it places,
 // and the prefab of the ad card; every picture's size and every sound's header read; every
-// sprite and clip that a component loads by name there; and the font files, which must be
-// readable TrueType or OpenType files. One line per problem, each naming the file; none when
-// all is well.
+// sprite and clip that a component loads by name there; the font files, which must be
+// readable TrueType or OpenType files; and every page that a component opens, which must be a
+// readable file of `pages` that is not empty (nothing: the pages are not the app's to check, as
+// in the browser, whose page checks them with every other file of the site). One line per
+// problem, each naming the file; none when all is well.
 std::vector<std::string> checkShippedData(Session& session,
-                                          const std::vector<std::filesystem::path>& fonts);
+                                          const std::vector<std::filesystem::path>& fonts,
+                                          const std::optional<std::filesystem::path>& pages);
 
 // The problems as the app reports them: at most `lines` of them, then how many more there are.
 std::string problemReport(const std::vector<std::string>& problems, std::size_t lines = 20);

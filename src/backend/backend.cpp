@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "backend/link_opener.h"
 #include "backend/offscreen.h"
 #include "backend/text_renderer.h"
 #include "backend/window.h"
@@ -38,7 +39,8 @@ bool displayAvailable() {
   return available;
 }
 
-int runWindow(engine::World& world, engine::ResourceStore& resources, bool fullScreen) {
+int runWindow(engine::World& world, engine::ResourceStore& resources,
+              const std::filesystem::path& pages, bool fullScreen) {
   WindowOptions options;
   options.fullScreen = fullScreen;
   auto opened = Window::open(world, resources, options);
@@ -47,6 +49,7 @@ int runWindow(engine::World& world, engine::ResourceStore& resources, bool fullS
     return 1;
   }
   Window& window = *std::get<std::unique_ptr<Window>>(opened);
+  LinkOpener links(world, pages);
   // The lessons type a character a frame, so frames come 60 times a second whatever the
   // screen's refresh, each on its own deadline so that the rate holds exactly. A frame's time is
   // the time since the last one, but never more than a twentieth of a second: after a stall the

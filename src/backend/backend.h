@@ -19,11 +19,13 @@ bool displayAvailable();
 // The font files that text is written with.
 std::vector<std::filesystem::path> fontFiles();
 
-// Opens the window and runs the world until the app quits or the window is closed.
+// Opens the window and runs the world until the app quits or the window is closed; the app's
+// pages (the teacher notes) open from `pages` in the desktop's browser.
 // Returns the process's exit status. Main-thread work queued from other threads and what an
 // advertisement on show lets through are the world's own (World::beforeFrame, World::covered),
 // in the window as in the driver.
-int runWindow(engine::World& world, engine::ResourceStore& resources, bool fullScreen = false);
+int runWindow(engine::World& world, engine::ResourceStore& resources,
+              const std::filesystem::path& pages, bool fullScreen = false);
 
 // Draws the world as it is now into a 1920×1080 PNG, without a window; the world is not
 // changed. Returns a message on failure.

@@ -21,6 +21,7 @@ const LessonParameters parameters{
     .freeModeOnLaterPages = false,
     .solutionPages = {9, 11, 12, 13},
     .finalPage = 11,
+    .instruments = {{"Volume Reading", 0, "m³"}, {"Temperature Reading", 1, "ºC"}},
 };
 
 // A band of slider values, above `from` and up to `to`, and what the balloon shows in it.
@@ -166,7 +167,7 @@ void AirBalloonStoryLine::showBand(float sliderValue) {
   gasParticles->setPlaybackSpeed(band->playbackSpeed);
 }
 
-void AirBalloonStoryLine::frameTick() {
+void AirBalloonStoryLine::experimentTick() {
   thermoSlider->setInteractable(controlEnabled({5, 8, 11}, t2));
 }
 
@@ -187,5 +188,7 @@ void AirBalloonStoryLine::takeFinal() {
                air_balloon_texts::freeResult(formatF2(v2));
   DWfulltext = air_balloon_texts::bothBars();
 }
+
+std::array<float, 2> AirBalloonStoryLine::apparatus() const { return {volume, temperature}; }
 
 std::optional<Trial> AirBalloonStoryLine::trial() const { return Trial{v1, t1, v2, t2}; }

@@ -12,7 +12,6 @@ class AirBalloonStoryLine : public StoryLine {
   // The "Thermo Slider" moved: picture and particle speed by band, height, temperature and
   // volume, then the prompt and the free mode's Get Final gate.
   void Slider_Changed(float sliderValue);
-  void frameTick() override;
 
   static void describe(platform::ComponentBuilder<AirBalloonStoryLine>& type);
   std::optional<std::string> brokenInvariant() const override;
@@ -20,6 +19,8 @@ class AirBalloonStoryLine : public StoryLine {
   platform::ParticleEmitter* gasParticles = nullptr;
 
  private:
+  void experimentTick() override;
+  std::array<float, 2> apparatus() const override;
   void pageAction(int page) override;
   void skipSteps() override;
   void zeroValues() override;

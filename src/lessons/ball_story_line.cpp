@@ -22,6 +22,7 @@ const LessonParameters parameters{
     .freeModeOnLaterPages = true,
     .solutionPages = {8, 10, 11, 12},
     .finalPage = 10,
+    .instruments = {{"Volume Reading", 0, "in³"}, {"Temperature Reading", 1, "ºC"}},
 };
 
 constexpr float kelvinOffset = 273.15f;
@@ -149,7 +150,7 @@ void BallStoryLine::Do_Nothing() {
   if (cubes.getBool("CoolDown")) cubes.setBool("CoolDown", false);
 }
 
-void BallStoryLine::frameTick() {
+void BallStoryLine::experimentTick() {
   gateButtons();
   if (candleAnimator().getBool("HeatUp")) {
     if (gasParticles->playbackSpeed() < fastestSpeed)
@@ -200,6 +201,8 @@ void BallStoryLine::stepBall(float sign) {
   position.y += sign * riseStep;
   ball->setLocalScale(scale);
   ball->setLocalPosition(position);
+  // Steps land after the frame's ticks: the instruments follow at once, not a frame late.
+  showInstruments();
 }
 
 float BallStoryLine::volumeAt(float celsius) {
@@ -245,5 +248,7 @@ std::optional<std::string> BallStoryLine::brokenInvariant() const {
            platform::formatShortest(temperature) + " ºC breaks Charles' law";
   return std::nullopt;
 }
+
+std::array<float, 2> BallStoryLine::apparatus() const { return {volume, temperature}; }
 
 std::optional<Trial> BallStoryLine::trial() const { return Trial{v1, t1, v2, t2}; }

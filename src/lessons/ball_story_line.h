@@ -13,7 +13,6 @@ class BallStoryLine : public StoryLine {
   void Heat_Up_Clicked();
   void Cool_Down_Clicked();
   void Do_Nothing();
-  void frameTick() override;
 
   static void describe(platform::ComponentBuilder<BallStoryLine>& type);
   std::optional<std::string> brokenInvariant() const override;
@@ -21,6 +20,8 @@ class BallStoryLine : public StoryLine {
   platform::ParticleEmitter* gasParticles = nullptr;
 
  private:
+  void experimentTick() override;
+  std::array<float, 2> apparatus() const override;
   void pageAction(int page) override;
   void skipSteps() override;
   void resetBeforeStop() override;

@@ -34,6 +34,7 @@ const LessonParameters parameters{
     .freeModeOnLaterPages = true,
     .solutionPages = {7, 9, 10, 11},
     .finalPage = 9,
+    .instruments = {{"Pressure Reading", 0, "psi"}},
 };
 
 }  // namespace
@@ -173,7 +174,7 @@ void PressureCookerStoryLine::Switcher() {
   getFinalGate();
 }
 
-void PressureCookerStoryLine::frameTick() {
+void PressureCookerStoryLine::experimentTick() {
   followEffectsVolume();
   gateSwitch();
   if (!isPause) simulate();
@@ -255,5 +256,7 @@ void PressureCookerStoryLine::takeFinal() {
                texts::freeResult(formatF2(p2));
   DWfulltext = texts::bothBars;
 }
+
+std::array<float, 2> PressureCookerStoryLine::apparatus() const { return {pressure, temperature}; }
 
 std::optional<Trial> PressureCookerStoryLine::trial() const { return Trial{p1, t1, p2, t2}; }

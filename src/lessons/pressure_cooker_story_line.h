@@ -42,12 +42,13 @@ class PressureCookerStoryLine : public StoryLine {
 
   // A tap on the stove switch: the next heat setting, and the simulation runs again.
   void Switcher();
-  void frameTick() override;
 
   static void describe(platform::ComponentBuilder<PressureCookerStoryLine>& type);
   std::optional<std::string> brokenInvariant() const override;
 
  private:
+  void experimentTick() override;
+  std::array<float, 2> apparatus() const override;
   void pageAction(int page) override;
   void resetBeforeStop() override;
   void zeroValues() override;

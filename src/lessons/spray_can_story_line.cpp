@@ -37,6 +37,7 @@ const LessonParameters parameters{
     .freeModeOnLaterPages = false,
     .solutionPages = {6, 8, 9, 10},
     .finalPage = 8,
+    .instruments = {{"Pressure Reading", 0, "atm"}, {"Volume Reading", 1, "ml"}},
 };
 
 // The trigger's local height when pressed and when released.
@@ -176,7 +177,7 @@ void SprayCanStoryLine::forcedRelease() {
   Trigger_OnOff();
 }
 
-void SprayCanStoryLine::frameTick() {
+void SprayCanStoryLine::experimentTick() {
   triggerButton->button()->setInteractable(controlEnabled({4, 8}, v2));
   float level = liquid->fillAmount();
   if ((dialoguepage == 4 || dialoguepage == 5) && trigger == pressed &&
@@ -246,5 +247,7 @@ void SprayCanStoryLine::takeFinal() {
   DWfulltext = spray_can_texts::bar;
   COfulltext = spray_can_texts::strokes;
 }
+
+std::array<float, 2> SprayCanStoryLine::apparatus() const { return {pressure, volume}; }
 
 std::optional<Trial> SprayCanStoryLine::trial() const { return Trial{p1, v1, p2, v2}; }

@@ -14,12 +14,13 @@ class SprayCanStoryLine : public StoryLine {
   void Trigger_OnOff();
   // Releases the trigger whatever its state: a released trigger stays released.
   void Trigger_Off_Only();
-  void frameTick() override;
 
   static void describe(platform::ComponentBuilder<SprayCanStoryLine>& type);
   std::optional<std::string> brokenInvariant() const override;
 
  private:
+  void experimentTick() override;
+  std::array<float, 2> apparatus() const override;
   void pageAction(int page) override;
   void resetBeforeStop() override;
   void zeroValues() override;

@@ -97,12 +97,39 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
            "is stage " + std::to_string(parameters.besideStage) + "; it must be noBesideStage (" +
                std::to_string(noBesideStage) + ") or a stage after the head of the " +
                std::to_string(stageCount) + " stages");
+  if (parameters.instruments.size() > StoryLine::maxInstruments)
+    refuse(lesson, "instruments",
+           "holds " + std::to_string(parameters.instruments.size()) + "; a lesson keeps " +
+               range(0, StoryLine::maxInstruments) + " read-outs");
+  for (std::size_t k = 0; k < parameters.instruments.size(); ++k) {
+    const Instrument& instrument = parameters.instruments[k];
+    const std::string name = "instruments[" + std::to_string(k) + "]";
+    if (!instrument.object || !instrument.unit) refuse(lesson, name, "names no text or no unit");
+    if (instrument.quantity < 0 || instrument.quantity > 1)
+      refuse(lesson, name + ".quantity",
+             "is " + std::to_string(instrument.quantity) + "; it must be 0 or 1");
+  }
 }
 
 void StoryLine::sceneStart() {
   for (const ScriptEntry& entry : parameters_.script) sentences[entry.page] = entry.text;
   dialoguebox->setActive(true);
   RunDialogue();
+}
+
+void StoryLine::frameTick() {
+  experimentTick();
+  showInstruments();
+}
+
+void StoryLine::showInstruments() {
+  std::array<float, 2> now = apparatus();
+  for (std::size_t k = 0; k < parameters_.instruments.size(); ++k) {
+    const Instrument& instrument = parameters_.instruments[k];
+    instruments_[k]->setText(
+        platform::formatF2(now[static_cast<std::size_t>(instrument.quantity)]) + " " +
+        instrument.unit);
+  }
 }
 
 void StoryLine::RunDialogue() {

@@ -26,6 +26,14 @@ struct RevealStage {
   std::vector<int> then;
 };
 
+// A live read-out of the apparatus: a text of the scene that shows one of the law's two
+// quantities as it changes, as the board writes numbers, with its unit.
+struct Instrument {
+  const char* object;
+  int quantity;  // 0: the law's first quantity (P, or V), 1: its second (V, or T in ºC)
+  const char* unit;
+};
+
 // The besideStage of a lesson whose Get_Final starts no stage beside the head.
 constexpr int noBesideStage = -1;
 
@@ -41,6 +49,8 @@ struct LessonParameters {
   std::vector<int> solutionPages;  // leaving these pages launches a solution chain
   // Leaving it computes the guided walk's final value, which the notebook keeps; 0 for none.
   int finalPage = 0;
+  // The read-outs the frame keeps up to date every frame, besides any the lesson writes itself.
+  std::vector<Instrument> instruments = {};
 };
 
 // The three-line solution of the ball, the balloon and the cooker: SolutionWrite types line 1
@@ -54,7 +64,8 @@ struct BarsBesideSolution {
 
 // Refuses, with a std::invalid_argument naming the lesson and the parameter, a table holding an
 // index outside what it indexes: a page outside the script, a stage outside the stages or one
-// that would start itself again, a line outside the solution lines. Run when the lesson is
+// that would start itself again, a line outside the solution lines, an instrument of neither
+// quantity or one too many. Run when the lesson is
 // described, in every build, so that a wrong table stops the app before any scene is played.
 void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters);
 
@@ -73,6 +84,8 @@ class StoryLine : public platform::Component {
   explicit StoryLine(const LessonParameters& parameters) : parameters_(parameters) {}
 
   void sceneStart() override;
+  // The lesson's own tick, then the instruments show the apparatus as it now is.
+  void frameTick() final;
 
   void RunDialogue();
   void Next_Clicked();
@@ -87,6 +100,8 @@ class StoryLine : public platform::Component {
   static constexpr int pageCount = 20;
   // The most solution lines a board holds.
   static constexpr int maxSolutionLines = 4;
+  // The most read-outs the frame keeps: one for each quantity of the law.
+  static constexpr int maxInstruments = 2;
 
   // The frame's fields: the scene sets the public references, the frame and lesson the rest.
   std::array<LessonText, pageCount> sentences;
@@ -114,6 +129,9 @@ class StoryLine : public platform::Component {
                             const FrameFields& fields);
 
   // Hooks of the lesson, in the order the frame calls them.
+  virtual void experimentTick() {}
+  // The apparatus as it now is: the law's first and second quantity, a temperature in ºC.
+  virtual std::array<float, 2> apparatus() const = 0;
   virtual void pageAction(int page) = 0;
   virtual void skipSteps() {}
   virtual void resetBeforeStop() {}
@@ -124,6 +142,10 @@ class StoryLine : public platform::Component {
   // The initial and final values of the calculation, for the notebook; none in a lesson that
   // keeps no notebook.
   virtual std::optional<Trial> trial() const { return std::nullopt; }
+
+  // Shows the apparatus on the instruments now; the frame does it after every tick, a lesson that
+  // changes the apparatus later in a frame does it too.
+  void showInstruments();
 
   // Helpers for the lessons' page actions and handlers.
   void launchSolution();        // the chain's head
@@ -163,6 +185,7 @@ class StoryLine : public platform::Component {
   const LessonParameters& parameters_;
   platform::SceneObject* skipLesson_ = nullptr;
   std::array<platform::Text*, maxSolutionLines> lines_{};  // "Line 1" to "Line N"
+  std::array<platform::Text*, maxInstruments> instruments_{};
   std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
 };
 
@@ -201,4 +224,8 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
                                           [k](T& lesson) -> platform::Text*& {
                                             return lesson.lines_[static_cast<std::size_t>(k - 1)];
                                           });
+  for (std::size_t k = 0; k < parameters.instruments.size(); ++k)
+    type.template lookup<platform::Text*>(
+        parameters.instruments[k].object,
+        [k](T& lesson) -> platform::Text*& { return lesson.instruments_[k]; });
 }

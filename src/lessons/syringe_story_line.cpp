@@ -48,6 +48,7 @@ const LessonParameters parameters{
     .freeModeOnLaterPages = false,
     .solutionPages = {6, 8, 9, 10},
     .finalPage = 8,
+    .instruments = {{"Pressure Reading", 0, "atm"}},
 };
 
 }  // namespace
@@ -137,7 +138,7 @@ void SyringeStoryLine::Slider_Changed(float newValue) {
   getFinalGate();
 }
 
-void SyringeStoryLine::frameTick() { slider->setInteractable(controlEnabled({4, 6, 8}, p2)); }
+void SyringeStoryLine::experimentTick() { slider->setInteractable(controlEnabled({4, 6, 8}, p2)); }
 
 void SyringeStoryLine::zeroValues() { p1 = p2 = v1 = v2 = 0; }
 
@@ -158,5 +159,7 @@ void SyringeStoryLine::takeFinal() {
                 syringe_texts::dividedSides(formatF2(p1), formatF2(v1), formatF2(v2)) +
                 syringe_texts::result(formatF2(p2));
 }
+
+std::array<float, 2> SyringeStoryLine::apparatus() const { return {pressure, volume}; }
 
 std::optional<Trial> SyringeStoryLine::trial() const { return Trial{p1, v1, p2, v2}; }

@@ -8,11 +8,12 @@ class SyringeStoryLine : public StoryLine {
   SyringeStoryLine();
 
   void Slider_Changed(float newValue);
-  void frameTick() override;
 
   static void describe(platform::ComponentBuilder<SyringeStoryLine>& type);
 
  private:
+  void experimentTick() override;
+  std::array<float, 2> apparatus() const override;
   void pageAction(int page) override;
   void zeroValues() override;
   void takeInitial() override;

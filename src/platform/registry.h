@@ -92,6 +92,9 @@ struct ComponentInfo {
   // The sprites and clips it loads by resource path while it runs, checked at start.
   std::vector<std::string> sprites;
   std::vector<std::string> clips;
+  // The app's own pages it opens (World::openUrl with an address relative to the data), checked
+  // at start.
+  std::vector<std::string> pages;
 
   const FieldInfo* field(std::string_view fieldName) const;
   const OperationInfo* operation(std::string_view operationName) const;
@@ -350,6 +353,11 @@ class ComponentBuilder {
   }
   ComponentBuilder& loadsClip(std::string path) {
     info_.clips.push_back(std::move(path));
+    return *this;
+  }
+  // A page shipped with the app that the component opens by its file name (World::openUrl).
+  ComponentBuilder& opensPage(std::string file) {
+    info_.pages.push_back(std::move(file));
     return *this;
   }
 

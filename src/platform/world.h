@@ -43,6 +43,8 @@ class World {
   virtual float time() const = 0;  // seconds of the frame clock since the app started
   virtual int randomRange(int minInclusive, int maxInclusive) = 0;
   virtual void quit() = 0;
+  // An absolute address ("market://…"), or a page shipped with the app by its file name
+  // ("teacher-notes.html"), which each backend opens from where it keeps the app's files.
   virtual void openUrl(const std::string& url) = 0;
   virtual void debugLog(const std::string& line) = 0;
 

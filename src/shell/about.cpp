@@ -5,7 +5,9 @@
 void About::describe(platform::ComponentBuilder<About>& type) {
   type.publicField("about", &About::about)
       .operation("Open_Panel", &About::Open_Panel)
-      .operation("Close_Panel", &About::Close_Panel);
+      .operation("Close_Panel", &About::Close_Panel)
+      .operation("Open_Teacher_Notes", &About::Open_Teacher_Notes)
+      .opensPage(teacherNotes);
 }
 
 void About::Open_Panel() {
@@ -16,6 +18,11 @@ void About::Open_Panel() {
 void About::Close_Panel() {
   startTask(execute());
   SoundManagement::PlaySound("panel");
+}
+
+void About::Open_Teacher_Notes() {
+  SoundManagement::PlaySound("button");
+  world().openUrl(teacherNotes);
 }
 
 platform::Task About::execute() {

@@ -774,9 +774,18 @@ mergeInto(LibraryManager.library, {
     if (window.speechSynthesis) window.speechSynthesis.cancel();
   },
 
+  // An address of the web, or a page of the site by its name relative to this page (the
+  // teacher notes); another kind of address (the store's market:// link) has nothing to open it.
   gaslaws_open_url: function(url) {
-    var target = UTF8ToString(url);
-    if (/^https?:/.test(target)) window.open(target, '_blank', 'noopener');
+    var target;
+    try {
+      target = new URL(UTF8ToString(url), document.baseURI);
+    } catch (error) {
+      return;
+    }
+    if (target.protocol === 'http:' || target.protocol === 'https:') {
+      window.open(target.href, '_blank', 'noopener');
+    }
   },
 
   gaslaws_notify__deps: ['$Web'],

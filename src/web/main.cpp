@@ -16,6 +16,7 @@
 #include "app/report.h"
 #include "app/session.h"
 #include "engine/keyboard.h"
+#include "engine/observer.h"
 #include "engine/pointer.h"
 #include "engine/viewport.h"
 #include "web/browser.h"
@@ -31,6 +32,21 @@ constexpr double longestFrame = 1.0 / 20;
 // A display refreshing at exactly 60 Hz delivers its frames a hair early or late.
 constexpr double frameSlack = 0.002;
 
+// The app's links, handed to the page: its own pages (the teacher notes) are files of the site,
+// named relative to the page.
+class LinkOpener final : public engine::Observer {
+ public:
+  explicit LinkOpener(engine::World& world) : world_(world) { world_.addObserver(*this); }
+  ~LinkOpener() override { world_.removeObserver(*this); }
+  LinkOpener(const LinkOpener&) = delete;
+  LinkOpener& operator=(const LinkOpener&) = delete;
+
+  void openUrl(const std::string& url) override { gaslaws_open_url(url.c_str()); }
+
+ private:
+  engine::World& world_;
+};
+
 class WebApp {
  public:
   WebApp(const Options& options, bool driven)
@@ -42,7 +58,11 @@ class WebApp {
         canvas_(session_.resources()),
         pointer_(world_),
         driven_(driven) {
-    if (!driven_) sound_ = std::make_unique<web::Sound>(world_, session_.resources());
+    // A driven page only reports what it would open, as the headless driver does.
+    if (!driven_) {
+      sound_ = std::make_unique<web::Sound>(world_, session_.resources());
+      links_ = std::make_unique<LinkOpener>(world_);
+    }
     // A page has no folder of its own: a saved table is offered as a download.
     world_.saver = [](std::string_view name, std::string_view contents) {
       std::string file(name);
@@ -55,8 +75,9 @@ class WebApp {
 
   // Why the app cannot start: damaged data anywhere, or the first scene refused.
   std::optional<std::string> start(const std::string& scene) {
-    // The fonts are the page's own, loaded and checked by the browser.
-    if (auto problems = checkShippedData(session_, {}); !problems.empty())
+    // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
+    // checked by the browser against files.json.
+    if (auto problems = checkShippedData(session_, {}, std::nullopt); !problems.empty())
       return problemReport(problems);
     return world_.replaceScene(scene);
   }
@@ -157,6 +178,7 @@ class WebApp {
   web::Canvas canvas_;
   engine::Pointer pointer_;
   std::unique_ptr<web::Sound> sound_;
+  std::unique_ptr<LinkOpener> links_;
   bool driven_;
   bool firstDrawn_ = false;
   int drawnWidth_ = 0;

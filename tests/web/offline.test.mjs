@@ -64,6 +64,11 @@ test('the second visit starts with the server gone', async (t) => {
   await started(page, 'firstFrame');
   await cached(page, list.version, list.files);
   await startsOffline(page, server);
+  // The teacher notes are a page of the site, kept with the rest.
+  server.setOffline(true);
+  await page.goto(`${server.url}teacher-notes.html`, {waitUntil: 'load'});
+  assert.equal(await page.title(), 'Teacher notes');
+  server.setOffline(false);
 });
 
 test('a new build replaces the cached one whole', async (t) => {
