@@ -391,6 +391,42 @@ TEST(Notebook, TheMonkeyFillsSavesAndClearsNotebooks) {
   EXPECT_GT(counter.saves, 0);
 }
 
+// The spans that the graph's axes hold are what each apparatus reaches: a trial from one end of
+// it to the other meets both ends of both quantities, to the board's last decimal.
+TEST(Notebook, TheLessonsSpansAreWhatTheirApparatusReaches) {
+  struct Ends {
+    const char* scene;
+    const char* toOne;    // from the free mode's start
+    const char* toOther;  // after Set Initial
+  };
+  const Ends ends[] = {
+      {"Syringe Selected", "slide \"Slider\" 1", "slide \"Slider\" 4"},
+      {"Spray Paint Selected", "", "tap \"Trigger\"\nframes 600\ntap \"Trigger\""},
+      {"Ball Selected", "tap \"Ice Cubes\"\nwait 20\ntap \"Do Nothing\"\nwait 2",
+       "tap \"Candle\"\nwait 15\ntap \"Do Nothing\"\nwait 2"},
+      {"Air Balloon Selected", "slide \"Thermo Slider\" 1", "slide \"Thermo Slider\" 5"},
+      {"Pressure Cooker Selected", "",
+       "tap \"Switcher\"\nframes 30\ntap \"Switcher\"\nframes 30\ntap \"Switcher\"\nframes 2000"},
+  };
+  for (const Ends& end : ends) {
+    SCOPED_TRACE(end.scene);
+    const Lesson& lesson = *lessonOfScene(end.scene);
+    AppHarness app(end.scene);
+    app.run(std::string("frames 3\ntap \"Skip Lesson\"\nframes 30\n") + end.toOne +
+            "\nframes 2\ntap \"Set Initial\"\nframes 30\n" + end.toOther +
+            "\nframes 2\ntap \"Get Final\"\nframes 2");
+    nlohmann::json trials = notebookTrials(app, end.scene);
+    ASSERT_EQ(trials.size(), 1u);
+    std::array<std::string, 4> fields = trialFields(lesson.law);
+    for (std::size_t quantity = 0; quantity < 2; ++quantity) {
+      double one = trials[0][fields[quantity]], other = trials[0][fields[quantity + 2]];
+      const Span& span = quantity == 0 ? lesson.firstSpan : lesson.secondSpan;
+      EXPECT_NEAR(std::min(one, other), span.least, 0.01) << fields[quantity];
+      EXPECT_NEAR(std::max(one, other), span.most, 0.01) << fields[quantity];
+    }
+  }
+}
+
 namespace {
 
 nlohmann::json notebookGraph(AppHarness& app) {

@@ -21,7 +21,7 @@ void describeLesson(platform::Registry& registry, std::string name) {
 // 5 ml under 2.37 × 3.63 / V atm; the spray can from 1 atm full (35 ml) to 20.05 atm, where the
 // paint runs out (35 / 20.05 ml); the ball from its smallest at 9.9 ºC to its largest at 45.1 ºC,
 // 400 in³ at 25 ºC; the balloon's thermostat from 125 to 145 ºC, 70000 m³ at 125 ºC; the cooker
-// from 39.95 ºC, where cooling stops, to 120.15 ºC, where heating does, 14.70 psi at 40 ºC.
+// from 40 ºC, where cooling stops, to 120.10 ºC, where heating does, 14.70 psi at 40 ºC.
 constexpr std::array table{
     Lesson{"Syringe Selected", "SyringeStoryLine", "SyringeSelected", MusicTrack::First, boyle,
            &describeLesson<SyringeStoryLine>, "atm", "ml", "Syringe", Span{1.72, 4.30}, Span{2, 5}},
@@ -29,14 +29,14 @@ constexpr std::array table{
            boyle, &describeLesson<SprayCanStoryLine>, "atm", "ml", "Spray paint can",
            Span{1, 20.05}, Span{1.75, 35}},
     Lesson{"Ball Selected", "BallStoryLine", "BallSelected", MusicTrack::First, charles,
-           &describeLesson<BallStoryLine>, "in³", "K", "Ball", Span{379.74, 426.96},
+           &describeLesson<BallStoryLine>, "in³", "K", "Ball", Span{379.74, 426.97},
            Span{283.05, 318.25}},
     Lesson{"Air Balloon Selected", "AirBalloonStoryLine", "AirBalloonSelected", MusicTrack::Second,
            charles, &describeLesson<AirBalloonStoryLine>, "m³", "K", "Hot air balloon",
-           Span{70000, 73516.26}, Span{398.15, 418.15}},
+           Span{70000, 73516.27}, Span{398.15, 418.15}},
     Lesson{"Pressure Cooker Selected", "PressureCookerStoryLine", "PressureCookerSelected",
            MusicTrack::First, gayLussac, &describeLesson<PressureCookerStoryLine>, "psi", "K",
-           "Pressure cooker", Span{14.70, 18.46}, Span{313.10, 393.30}},
+           "Pressure cooker", Span{14.70, 18.46}, Span{313.15, 393.25}},
 };
 
 }  // namespace
