@@ -93,6 +93,9 @@ TEST_F(Resources, APictureSizeIsReadOrRefusedNamingTheFile) {
     std::string problem;  // after the file's name
   };
   const std::string digits45(45, '9');
+  // Art exported from a drawing program: sizes and paths of any length are read in one pass.
+  const std::string digits100k(100000, '1');
+  const std::string longPath = "<path d=\"M0 0" + std::string(500000, 'L') + "\"/>";
   const Case cases[] = {
       {"width and height", R"(<svg width="120" height="80.5">)", std::pair{120.0f, 80.5f}, ""},
       {"view box", R"(<svg viewBox="0 0 30 40">)", std::pair{30.0f, 40.0f}, ""},
@@ -104,6 +107,13 @@ TEST_F(Resources, APictureSizeIsReadOrRefusedNamingTheFile) {
        "the svg element's viewBox width \"1..2\" is no size"},
       {"no size", R"(<svg xmlns="http://www.w3.org/2000/svg">)", std::nullopt,
        "the svg element gives no width and height and no viewBox"},
+      {"single quotes", "<svg width='120' height='80'>", std::pair{120.0f, 80.0f}, ""},
+      {"a stroke width is no width", R"(<svg stroke-width="4" viewBox="0 0 30 40">)",
+       std::pair{30.0f, 40.0f}, ""},
+      {"a width of 100000 digits", "<svg width=\"" + digits100k + "\" height=\"10\">", std::nullopt,
+       "the svg element's width \"" + digits100k.substr(0, 80) + "…\" is no size"},
+      {"a long path after the root", R"(<svg width="12" height="8">)" + longPath,
+       std::pair{12.0f, 8.0f}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +148,9 @@ TEST_F(Resources, APictureCornerIsItsSpanningFirstShapes) {
        0},
       {"a disc", R"(<circle cx="60" cy="40" r="49"/>)", 40},
       {"a path first", R"(<path d="M0 0 L120 80"/><rect width="120" height="80" rx="20"/>)", 0},
+      {"a path of 500000 steps first",
+       "<path d=\"M0 0" + std::string(500000, 'L') + "\"/><rect width=\"120\" height=\"80\"/>", 0},
+      {"a rounded rectangle in single quotes", "<rect width='120' height='80' rx='12'/>", 12},
       {"no shape", "", 0},
   };
   for (const Case& c : cases) {

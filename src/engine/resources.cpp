@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <regex>
 
+#include "engine/svg_tags.h"
 #include "platform/format.h"
 
 namespace engine {
@@ -47,9 +47,16 @@ std::variant<std::pair<float, float>, std::string> sizeOf(const std::string& acr
                                                           const char* acrossName,
                                                           const char* downName,
                                                           const std::string& where) {
+  // A value of any length may stand there; the message keeps one line of it.
+  auto shown = [](const std::string& written) {
+    constexpr std::size_t longest = 80;
+    return written.size() <= longest ? written : written.substr(0, longest) + "…";
+  };
   auto width = side(across), height = side(down);
-  if (!width) return where + "the svg element's " + acrossName + " \"" + across + "\" is no size";
-  if (!height) return where + "the svg element's " + downName + " \"" + down + "\" is no size";
+  if (!width)
+    return where + "the svg element's " + acrossName + " \"" + shown(across) + "\" is no size";
+  if (!height)
+    return where + "the svg element's " + downName + " \"" + shown(down) + "\" is no size";
   return std::pair{*width, *height};
 }
 
@@ -174,18 +181,32 @@ PictureSize pictureSize(const std::filesystem::path& file) {
   std::string text(static_cast<std::size_t>(length), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  auto open = text.find("<svg");
-  if (open == std::string::npos) return where + "no svg element";
-  std::string tag = text.substr(open, text.find('>', open) - open);
-  std::smatch width, height, box;
-  static const std::regex widthPattern(R"(\swidth\s*=\s*"([0-9.]+))");
-  static const std::regex heightPattern(R"(\sheight\s*=\s*"([0-9.]+))");
-  static const std::regex boxPattern(
-      R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
-  if (std::regex_search(tag, width, widthPattern) && std::regex_search(tag, height, heightPattern))
-    return sizeOf(width[1], height[1], "width", "height", where);
-  if (std::regex_search(tag, box, boxPattern))
-    return sizeOf(box[1], box[2], "viewBox width", "viewBox height", where);
+  std::optional<std::string_view> tag = svgElement(text, {"svg"});
+  if (!tag) return where + "no svg element";
+  std::optional<std::string_view> width = svgAttribute(*tag, "width");
+  std::optional<std::string_view> height = svgAttribute(*tag, "height");
+  if (width && height) {
+    std::string across(leadingNumber(*width, false)), down(leadingNumber(*height, false));
+    if (!across.empty() && !down.empty()) return sizeOf(across, down, "width", "height", where);
+  }
+  if (std::optional<std::string_view> box = svgAttribute(*tag, "viewBox")) {
+    std::array<std::string, 4> numbers;
+    std::size_t count = 0, at = 0;
+    while (count < numbers.size()) {
+      while (at < box->size() && ((*box)[at] == ' ' || (*box)[at] == ',' || (*box)[at] == '\t' ||
+                                  (*box)[at] == '\n' || (*box)[at] == '\r'))
+        ++at;
+      std::size_t from = at;
+      while (at < box->size() &&
+             (((*box)[at] >= '0' && (*box)[at] <= '9') || (*box)[at] == '.' || (*box)[at] == '-'))
+        ++at;
+      if (at == from) break;
+      numbers[count++] = box->substr(from, at - from);
+    }
+    if (count == numbers.size() && numbers[2].find('-') == std::string::npos &&
+        numbers[3].find('-') == std::string::npos)
+      return sizeOf(numbers[2], numbers[3], "viewBox width", "viewBox height", where);
+  }
   return where + "the svg element gives no width and height and no viewBox";
 }
 
@@ -193,26 +214,24 @@ float pictureCorner(const std::filesystem::path& file, float width, float height
   if (file.extension() != ".svg" || width <= 0 || height <= 0) return 0;
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static const std::regex shapePattern(
-      R"(<(rect|circle|ellipse|path|polygon|line|polyline)\b[^>]*)");
-  std::smatch shape;
   auto from = text.find("<svg");
   if (from == std::string::npos) return 0;
-  std::string rest = text.substr(from + 4);
-  if (!std::regex_search(rest, shape, shapePattern)) return 0;
-  std::string tag = shape[0];
-  auto attribute = [&tag](const char* name) -> float {
-    std::smatch value;
-    std::regex pattern(std::string(R"(\s)") + name + R"(\s*=\s*"([0-9.]+))");
-    if (!std::regex_search(tag, value, pattern)) return 0;
-    return side(value[1].str()).value_or(0);
+  std::optional<std::string_view> shape = svgElement(
+      text, {"rect", "circle", "ellipse", "path", "polygon", "line", "polyline"}, from + 4);
+  if (!shape) return 0;
+  auto attribute = [&shape](std::string_view name) -> float {
+    std::optional<std::string_view> value = svgAttribute(*shape, name);
+    if (!value) return 0;
+    std::string number(leadingNumber(*value, false));
+    return number.empty() ? 0 : side(number).value_or(0);
   };
-  if (shape[1] == "rect") {
+  std::string_view name = svgElementName(*shape);
+  if (name == "rect") {
     if (attribute("width") < 0.8f * width || attribute("height") < 0.8f * height) return 0;
     float rx = attribute("rx");
     return std::min(rx > 0 ? rx : attribute("ry"), std::min(width, height) / 2);
   }
-  if (shape[1] == "circle" && 2 * attribute("r") >= 0.8f * std::max(width, height))
+  if (name == "circle" && 2 * attribute("r") >= 0.8f * std::max(width, height))
     return std::min(width, height) / 2;
   return 0;
 }

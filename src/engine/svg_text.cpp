@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
+
+#include "engine/svg_tags.h"
 
 namespace engine {
 namespace {
@@ -23,21 +24,33 @@ std::string resizedSvg(const std::string& svg, int width, int height) {
   if (open == std::string::npos) return svg;
   std::size_t close = svg.find('>', open);
   if (close == std::string::npos) return svg;
-  std::string tag = svg.substr(open + 4, close - open - 4);
-  static const std::regex sizePattern(R"(\s(width|height)\s*=\s*"\s*([0-9.]+)[^"]*")");
-  static const std::regex aspectPattern(R"(\spreserveAspectRatio\s*=\s*"[^"]*")");
-  if (tag.find("viewBox") == std::string::npos) {
-    // Without a view box the drawing's own size would not stretch: give it one.
-    std::string natural[2] = {"0", "0"};
-    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), sizePattern);
-         it != std::sregex_iterator(); ++it)
-      natural[(*it)[1] == "width" ? 0 : 1] = (*it)[2];
-    tag += " viewBox=\"0 0 " + natural[0] + " " + natural[1] + "\"";
+  std::string_view tag = std::string_view(svg).substr(open + 4, close - open - 4);
+  // The root's own size and aspect give way to the size asked for; a size that is no number
+  // ("auto") stays, as the decoder reads it.
+  std::string natural[2] = {"0", "0"};
+  bool viewBox = false;
+  std::string kept;
+  std::size_t copied = 0;
+  for (const SvgAttribute& attribute : svgAttributes(tag)) {
+    bool size = attribute.name == "width" || attribute.name == "height";
+    std::string_view number = leadingNumber(attribute.value, true);
+    viewBox = viewBox || attribute.name == "viewBox";
+    if (size && !number.empty()) natural[attribute.name == "width" ? 0 : 1] = number;
+    if ((size && !number.empty()) || attribute.name == "preserveAspectRatio") {
+      // The space before the attribute goes with it.
+      std::size_t from = attribute.from;
+      while (from > copied && (tag[from - 1] == ' ' || tag[from - 1] == '\t' ||
+                               tag[from - 1] == '\n' || tag[from - 1] == '\r'))
+        --from;
+      kept += tag.substr(copied, from - copied);
+      copied = attribute.to;
+    }
   }
-  tag = std::regex_replace(tag, sizePattern, "");
-  tag = std::regex_replace(tag, aspectPattern, "");
+  kept += tag.substr(copied);
+  // Without a view box the drawing's own size would not stretch: give it one.
+  if (!viewBox) kept += " viewBox=\"0 0 " + natural[0] + " " + natural[1] + "\"";
   return svg.substr(0, open) + "<svg width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\" preserveAspectRatio=\"none\"" + tag + svg.substr(close);
+         std::to_string(height) + "\" preserveAspectRatio=\"none\"" + kept + svg.substr(close);
 }
 
 std::string roundedBox(int width, int height, Color fill, float outline) {
