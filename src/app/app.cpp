@@ -72,10 +72,10 @@ int runApp(int argc, const char* const* argv) {
   }
   Session& session = *made;
   engine::World& world = session.world();
-  std::filesystem::path saveFolder =
-      options.saveDir ? std::filesystem::path(*options.saveDir) : documentsFolder();
+  std::optional<std::filesystem::path> saveFolder;
+  if (options.saveDir) saveFolder = std::filesystem::path(*options.saveDir);
   world.saver = [saveFolder](std::string_view name, std::string_view contents) {
-    return saveInto(saveFolder, name, contents);
+    return saveIntoDocuments(saveFolder, name, contents);
   };
   engine::ResourceStore& resources = session.resources();
   engine::SceneCatalog& catalog = session.catalog();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/world.h"
@@ -15,5 +16,10 @@ platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_
                                std::string_view contents);
 
 // The learner's documents folder: XDG_DOCUMENTS_DIR from the environment, else the home folder
-// (HOME), else the working folder.
-std::filesystem::path documentsFolder();
+// (HOME), else the working folder; none where there is none of them.
+std::optional<std::filesystem::path> documentsFolder();
+
+// Saves into `chosen`, or else into the documents folder as it is when the save is made; with
+// no folder at all, the outcome says so.
+platform::SaveOutcome saveIntoDocuments(const std::optional<std::filesystem::path>& chosen,
+                                        std::string_view name, std::string_view contents);

@@ -17,11 +17,11 @@ struct Options {
   std::optional<std::string> screenshot;     // PNG of the last frame
   std::optional<std::string> tour;           // headless tour of the syringe lesson into this folder
   std::optional<unsigned long long> monkey;  // headless: this many random events
-  std::optional<double> soak;  // headless: random events for this many simulated hours
+  std::optional<double> soak;          // headless: random events for this many simulated hours
   std::optional<std::string> saveDir;  // where saved notebooks go, in place of the documents folder
-  bool help = false;           // print the usage and stop
-  bool version = false;        // print the version and stop
-  bool anyGiven = false;       // any option at all: a run asked for, not the plain app
+  bool help = false;                   // print the usage and stop
+  bool version = false;                // print the version and stop
+  bool anyGiven = false;               // any option at all: a run asked for, not the plain app
 };
 
 // The options, or the usage line naming what is wrong.
