@@ -39,7 +39,18 @@ class Running {
   }
   ~Running() {
     ::close(input_);
+    if (output_ >= 0) ::close(output_);
+  }
+
+  // The reader goes away.
+  void closeOutput() {
     ::close(output_);
+    output_ = -1;
+  }
+  int wait() {
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
   void send(const std::string& text) {
@@ -79,7 +90,8 @@ struct Interruption {
   int signal;
   int status;
 };
-constexpr Interruption interruptions[] = {{SIGINT, 130}, {SIGTERM, 143}};
+constexpr Interruption interruptions[] = {
+    {SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGPIPE, 141}};
 
 }  // namespace
 
@@ -110,4 +122,30 @@ TEST(CommandLineSignals, AnInterruptedScriptStopsBetweenCommands) {
               std::string::npos);
     EXPECT_EQ(run.stop(signal), status);
   }
+}
+
+// A command that runs for minutes is cut short by a signal: the run ends within a second,
+// without a done line for the command it stopped.
+TEST(CommandLineSignals, ALongCommandStopsWithinASecond) {
+  for (const char* command : {"frames 100000000", "wait 100000"}) {
+    for (auto [signal, status] : interruptions) {
+      SCOPED_TRACE(std::string(command) + ", signal " + std::to_string(signal));
+      Running run({"--headless", "--script", "-"});
+      run.send("frames 1\n" + std::string(command) + "\n");
+      run.readUntil("\"done\":\"frames\"}");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      auto asked = std::chrono::steady_clock::now();
+      EXPECT_EQ(run.stop(signal), status);
+      EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+      EXPECT_EQ(run.lastLine(), (nlohmann::json{{"frame", 1}, {"done", "frames"}}));
+    }
+  }
+}
+
+// A reader that went away is a failed write, said as one, not a silent death by SIGPIPE.
+TEST(CommandLineSignals, AReaderGoneAwayIsAFailedWrite) {
+  Running run({"--headless", "--script", "-"});
+  run.closeOutput();
+  run.send("frames 1\nframes 1\n");
+  EXPECT_EQ(run.wait(), 1);
 }

@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -123,14 +124,17 @@ void Driver::command(std::string_view line) {
     // A bound keeps a slip of the finger from running for days.
     if (count < 0 || count != std::floor(count) || count > maxFrames)
       throw Malformed{"frames takes a whole number from 0 to 100000000"};
-    for (double i = 0; i < count && !world_.quitRequested(); ++i) world_.frame(frameSeconds_);
+    // A signal stops a long run of frames at once, not when they are all done.
+    for (double i = 0; i < count && !world_.quitRequested() && !interruptSignal(); ++i)
+      world_.frame(frameSeconds_);
   } else if (command == "wait") {
     double seconds = words.number();
     words.finish();
     if (seconds < 0 || seconds > maxFrames / 1000.0)
       throw Malformed{"wait takes seconds from 0 to 100000"};
     double end = world_.elapsed() + seconds;
-    while (world_.elapsed() < end && !world_.quitRequested()) world_.frame(frameSeconds_);
+    while (world_.elapsed() < end && !world_.quitRequested() && !interruptSignal())
+      world_.frame(frameSeconds_);
   } else if (command == "tap") {
     std::string name = words.string();
     words.finish();
@@ -172,7 +176,8 @@ void Driver::command(std::string_view line) {
   } else {
     throw Malformed{"unknown command " + engine::printable(command)};
   }
-  report_.done(command);
+  // A command a signal cut short is not done.
+  if (!interruptSignal()) report_.done(command);
 }
 
 void Driver::control(const std::string& command, const std::string& name,
@@ -214,7 +219,7 @@ int runDriver(engine::World& world, Report& report, std::istream& in, float fram
               const DriverHooks& hooks) {
   Driver driver(world, report, frameSeconds, hooks);
   std::string line, problem;
-  for (int number = 1;; ++number) {
+  for (std::uint64_t number = 1;; ++number) {
     if (int signal = interruptSignal()) return interruptedStatus(signal);
     LineRead read = readLine(in, line, problem);
     if (int signal = interruptSignal()) return interruptedStatus(signal);

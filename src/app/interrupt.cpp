@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
@@ -19,8 +20,9 @@ void catchInterrupts() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read waiting on standard input returns, so that the driver stops at once.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal and a reader gone away end a run as a stop does; a write to a pipe with
+  // no reader then fails as a write, and says so.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
 #endif
 }
 
