@@ -28,11 +28,21 @@ platform::Vector2 rotate(platform::Vector2 v, float degrees) {
 }
 
 // To whole pixels by its edges, so that boxes that touch stay touching.
+// Far beyond any canvas a box's edges are held at this, so that its width in whole pixels
+// always fits.
+constexpr float farthestEdge = 1 << 24;
+
+int edge(float at) {
+  if (!(at > -farthestEdge)) return -static_cast<int>(farthestEdge);  // NaN too
+  if (at > farthestEdge) return static_cast<int>(farthestEdge);
+  return static_cast<int>(std::lround(at));
+}
+
 PixelRect snap(const PixelBox& box) {
-  int left = static_cast<int>(std::lround(box.x));
-  int top = static_cast<int>(std::lround(box.y));
-  int right = static_cast<int>(std::lround(box.x + box.w));
-  int bottom = static_cast<int>(std::lround(box.y + box.h));
+  int left = edge(box.x);
+  int top = edge(box.y);
+  int right = edge(box.x + box.w);
+  int bottom = edge(box.y + box.h);
   return PixelRect{left, top, right - left, bottom - top};
 }
 

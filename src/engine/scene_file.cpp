@@ -41,6 +41,16 @@ const json& items(const json& owner, const char* key) {
 std::string quote(const std::string& text) { return json(text).dump(); }
 std::string quote(const json& value) { return value.dump(); }
 
+// Far beyond what any screen shows, a size or a place would only make pictures of gigabytes and
+// overflow the whole pixels they are drawn in; a scale past this would do the same to a size
+// within it.
+constexpr double farthest = 16384;
+constexpr double largestScale = 64;
+// A text longer than this is no label or page of a lesson, and would take seconds to lay out.
+constexpr std::size_t longestText = 20000;
+
+std::string shortest(double value) { return platform::formatShortest(static_cast<float>(value)); }
+
 // The types of an object's components that are built on the shared frame `frame` and have its
 // operation `operation`: those that a binding "Frame.Operation" to the object may mean.
 std::vector<const platform::ComponentInfo*> frameCarriers(const platform::Registry& registry,
@@ -230,6 +240,9 @@ class Checker {
 
   void formObject(const json& o, const std::string& path) {
     form(o, sceneForm("object"), path, "the object", "the object's");
+    bounded(o, "size", 0, farthest, path);
+    bounded(o, "position", -farthest, farthest, path);
+    bounded(o, "scale", -largestScale, largestScale, path);
     if (o.contains("text")) formText(o["text"], path);
     if (o.contains("image")) part(o, "image", path);
     if (o.contains("button")) formControl(o["button"], path, "button", {"onClick", "onRelease"});
@@ -257,8 +270,23 @@ class Checker {
     }
   }
 
+  // Each number of a list key between `least` and `most`.
+  void bounded(const json& o, const char* key, double least, double most,
+               const std::string& path) {
+    if (!o.contains(key)) return;
+    for (const json& number : o[key]) {
+      double value = number.get<double>();
+      if (value < least || value > most)
+        refuse(path, std::string("\"") + key + "\" must be from " + shortest(least) + " to " +
+                         shortest(most) + ": " + quote(number));
+    }
+  }
+
   void formText(const json& t, const std::string& path) {
     form(t, sceneForm("text"), path, "text", "text");
+    if (t.contains("value") && t["value"].is_string() &&
+        t["value"].get<std::string>().size() > longestText)
+      refuse(path, "text \"value\" must be at most " + std::to_string(longestText) + " bytes");
     if (t.contains("size") && !(t["size"].get<double>() > 0))
       refuse(path, "text \"size\" must be above 0");
     // Far larger than any screen, a size would only overflow the whole pixels it is drawn in.
