@@ -1,8 +1,10 @@
 #include "app/data_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -96,6 +98,11 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
          data.write(data.asset("Sounds/SwitchClick.wav"), "RIFF");
        },
        {"Panels/Options - Full", "SwitchClick.wav: a sound whose header cannot be read"}},
+      {"a named pipe among the pictures",
+       [](const DataCopy& data) {
+         ASSERT_EQ(::mkfifo(data.asset("Art/Ball/Pipe.svg").c_str(), 0644), 0);
+       },
+       {"Pipe.svg: not a regular file"}},
       {"no teacher notes",
        [](const DataCopy& data) { fs::remove(data.folder() / "teacher-notes.html"); },
        {"About opens the page teacher-notes.html, which is not in "}},
@@ -114,6 +121,22 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
       EXPECT_TRUE(mentions(problems, text)) << joined(problems);
     for (const std::string& problem : problems) EXPECT_EQ(problem.find('\n'), std::string::npos);
   }
+}
+
+// A file's name may hold a line break or a terminal's escape: the report keeps one line per
+// problem and shows them as escapes.
+TEST(ShippedData, TheReportEscapesFileNames) {
+  DataCopy data;
+  data.write(data.asset("Art/Ball/Bad\nname\x1b[31m.svg"), "<svg");
+  Session session({data.folder(), 1, "fill", 1});
+  auto problems = checkShippedData(session, {}, data.folder());
+  ASSERT_EQ(problems.size(), 1u) << joined(problems);
+  std::string report = problemReport(problems);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  EXPECT_EQ(report.find('\x1b'), std::string::npos) << report;
+  EXPECT_NE(report.find("Bad\\x0aname\\x1b[31m.svg: the svg element gives no width"),
+            std::string::npos)
+      << report;
 }
 
 TEST(ShippedData, AFontMustBeAReadableFontFile) {

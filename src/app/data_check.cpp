@@ -7,6 +7,8 @@
 #include <future>
 #include <set>
 
+#include "engine/printable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,7 +50,13 @@ void checkAssets(const engine::ResourceStore& resources, std::vector<std::string
       problems.push_back(walk->path().string() + ": cannot be read: " + error.message());
       break;
     }
-    if (!walk->is_directory(error)) files.insert(walk->path());
+    if (walk->is_directory(error)) continue;
+    // Opening a named pipe or a device would wait for ever, or read what is no file of ours.
+    if (!walk->is_regular_file(error)) {
+      problems.push_back(walk->path().string() + ": not a regular file");
+      continue;
+    }
+    files.insert(walk->path());
   }
   for (const fs::path& file : files)
     if (auto why = assetProblem(file, resources)) problems.push_back(*why);
@@ -132,7 +140,9 @@ std::vector<std::string> checkShippedData(Session& session, const std::vector<fs
 std::string problemReport(const std::vector<std::string>& problems, std::size_t lines) {
   std::string report;
   for (std::size_t i = 0; i < problems.size() && i < lines; ++i)
-    report += "gaslaws: " + problems[i] + "\n";
+    // A file's name may hold any byte: a line break or an escape in one must neither split the
+    // report's one line per problem nor reach the terminal as a command.
+    report += "gaslaws: " + engine::printable(problems[i], std::string::npos) + "\n";
   if (problems.size() > lines)
     report += "gaslaws: and " + std::to_string(problems.size() - lines) + " more problems\n";
   return report;
