@@ -5,7 +5,7 @@ import {readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {address, copySite, open, session, statusText} from './browser.mjs';
-import {start} from './server.mjs';
+import {misbehaviours, start} from './server.mjs';
 
 // The page's verdict once its start has settled one way or the other.
 async function outcome(page) {
@@ -101,6 +101,30 @@ describe('the page when the lessons cannot start', () => {
       assert.deepEqual(await shown(page), {message: true, canvas: 'hidden'});
       assert.equal(await page.evaluate(() => window.appStarts), 0);
       await page.close();
+    });
+  }
+
+  // The page came in, and then the network went bad: there is no copy to start from yet.
+  for (const mode of misbehaviours) {
+    test(`a first visit with the server answering ${mode} says that it needs a network`, async () => {
+      const {page} = await open(opened.browser, address(opened.server, 'scene=Main%20Menu'), {
+        prepare: async (prepared) => {
+          await countStarts(prepared);
+          opened.server.misbehave(mode, {except: ['index.html', 'page.js', 'page.css']});
+        },
+      });
+      try {
+        const says =
+          'The lessons need a working internet connection the first time they open; ' +
+          'please connect and reload the page.';
+        assert.deepEqual(await outcome(page), {started: false, message: says});
+        assert.equal(await statusText(page), says);
+        assert.deepEqual(await shown(page), {message: true, canvas: 'hidden'});
+        assert.equal(await page.evaluate(() => window.appStarts), 0);
+      } finally {
+        opened.server.misbehave(null);
+        await page.close();
+      }
     });
   }
 
