@@ -128,6 +128,24 @@ describe('the page when the lessons cannot start', () => {
     });
   }
 
+  test('a page whose script did not load says so', async (t) => {
+    const copy = copySite();
+    t.after(copy.remove);
+    rmSync(path.join(copy.folder, 'page.js'));
+    const server = await start(copy.folder);
+    t.after(() => server.stop());
+    const {page} = await open(opened.browser, address(server, 'scene=Main%20Menu'));
+    const notice = await page.$eval('#no-page-script', (element) => {
+      const box = element.getBoundingClientRect();
+      return {text: element.textContent.replace(/\s+/g, ' '), shown: box.width > 0 && box.height > 0};
+    });
+    assert.deepEqual(notice, {
+      text: "The lessons could not start because the page's script did not load; please reload the page.",
+      shown: true,
+    });
+    await page.close();
+  });
+
   test("the app's own refusal to start is on the page", async () => {
     const {page} = await open(opened.browser, address(opened.server, 'scene=Nowhere'));
     const {started, message} = await outcome(page);

@@ -2,9 +2,14 @@
 // reads and checks each against files.json, starts the WebAssembly app on the canvas and keeps
 // the canvas sharp at any size. Whatever stops the lessons from starting is said on the page in
 // a sentence, never left as a blank canvas.
+//
+// It runs from the page's head, before the body is read: the notice that the body holds for a
+// page whose script did not load never shows, and the lessons start once the body is there.
 'use strict';
 
 (function () {
+  document.documentElement.classList.add('scripted');
+
   const noWebAssembly =
     'This lesson app needs a browser with WebAssembly. ' +
     'Please open it in a current version of Chrome, Firefox, Safari or Edge.';
@@ -31,9 +36,9 @@
     'The lessons need a working internet connection the first time they open; ' +
     'please connect and reload the page.';
 
-  const canvas = document.getElementById('canvas');
-  const status = document.getElementById('status');
-  const portraitHint = document.getElementById('portrait-hint');
+  let canvas;
+  let status;
+  let portraitHint;
 
   // A message meant for the person in front of the page, as opposed to a fault in this code.
   class Problem extends Error {}
@@ -346,6 +351,10 @@
   }
 
   async function start() {
+    canvas = document.getElementById('canvas');
+    status = document.getElementById('status');
+    portraitHint = document.getElementById('portrait-hint');
+    document.getElementById('no-page-script').remove();
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
       fail(noWebAssembly);
       return;
@@ -379,5 +388,6 @@
     }
   }
 
-  start();
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })();
