@@ -106,7 +106,7 @@ describe('the page when the lessons cannot start', () => {
 
   // The page came in, and then the network went bad: there is no copy to start from yet.
   for (const mode of misbehaviours) {
-    test(`a first visit with the server answering ${mode} says that it needs a network`, async () => {
+    test(`a first visit with the server answering ${mode} says it needs a network`, async () => {
       const {page} = await open(opened.browser, address(opened.server, 'scene=Main%20Menu'), {
         prepare: async (prepared) => {
           await countStarts(prepared);
@@ -137,10 +137,13 @@ describe('the page when the lessons cannot start', () => {
     const {page} = await open(opened.browser, address(server, 'scene=Main%20Menu'));
     const notice = await page.$eval('#no-page-script', (element) => {
       const box = element.getBoundingClientRect();
-      return {text: element.textContent.replace(/\s+/g, ' '), shown: box.width > 0 && box.height > 0};
+      const text = element.textContent.replace(/\s+/g, ' ');
+      return {text, shown: box.width > 0 && box.height > 0};
     });
     assert.deepEqual(notice, {
-      text: "The lessons could not start because the page's script did not load; please reload the page.",
+      text:
+        "The lessons could not start because the page's script did not load; " +
+        'please reload the page.',
       shown: true,
     });
     await page.close();

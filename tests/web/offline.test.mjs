@@ -80,14 +80,14 @@ async function visited(browser, server, list) {
   return opened;
 }
 
-test('the kept copy starts at once under every bad network, and keeps the teacher notes', async (t) => {
+test('the kept copy starts at once under every bad network, the teacher notes too', async (t) => {
   const {server, browser, close} = await session();
   t.after(close);
   const list = readList(site);
   const {page} = await visited(browser, server, list);
   for (const mode of misbehaviours) {
     const firstFrame = await startsWithout(page, server, mode, list.version);
-    assert.ok(firstFrame < 3000, `with the server answering ${mode}: first frame at ${firstFrame} ms`);
+    assert.ok(firstFrame < 3000, `the server answering ${mode}: first frame at ${firstFrame} ms`);
   }
   // The teacher notes are a page of the site, kept with the rest.
   server.misbehave('refuse');
@@ -105,7 +105,8 @@ test('a first visit transfers each file once', async (t) => {
   // fetches the tab's icon on its own, past its cache, so that file is not the site's doing.
   const icon = 'icons/icon.svg';
   const sent = Object.fromEntries([...server.sent].filter(([file]) => file !== icon));
-  const files = [...list.files, {path: 'files.json', bytes: statSync(path.join(site, 'files.json')).size}];
+  const listBytes = statSync(path.join(site, 'files.json')).size;
+  const files = [...list.files, {path: 'files.json', bytes: listBytes}];
   const once = Object.fromEntries(
     files.filter((entry) => entry.path !== icon).map((entry) => [entry.path, entry.bytes]),
   );
@@ -131,7 +132,7 @@ test('a kept copy that lost a file gets it back at the next visit with a network
   await startsWithout(page, server, 'refuse', list.version);
 });
 
-test('a new build is fetched in the background and replaces the kept one whole at the next start', async (t) => {
+test('a new build comes in behind the kept one and replaces it whole next time', async (t) => {
   const copy = copySite();
   t.after(copy.remove);
   const {server, browser, close} = await session(copy.folder);

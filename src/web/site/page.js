@@ -280,7 +280,8 @@
       if (!list) return;
       latest = list.version;
     }
-    const script = new URL(`service-worker.js?version=${encodeURIComponent(latest)}`, location.href);
+    const name = `service-worker.js?version=${encodeURIComponent(latest)}`;
+    const script = new URL(name, location.href);
     // The worker of this build already serves the page: asking again would only try the network.
     if (current && current.scriptURL === script.href) return;
     await navigator.serviceWorker

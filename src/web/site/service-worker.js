@@ -72,8 +72,8 @@ async function fromNetwork(request, init = {}) {
 // the page a person opens is at the address they opened it at.
 function sources(path, opened) {
   if (path === 'index.html') return [...opened, './'];
-  const loadedVersioned = /^(data|fonts)\//.test(path) || path.startsWith('gaslaws.');
-  return [loadedVersioned ? `${address(path)}?version=${encodeURIComponent(version)}` : address(path)];
+  const versioned = /^(data|fonts)\//.test(path) || path.startsWith('gaslaws.');
+  return [versioned ? `${address(path)}?version=${encodeURIComponent(version)}` : address(path)];
 }
 
 // The first answer that is this build's file: from the browser's cache (or the network when it
@@ -88,17 +88,19 @@ async function fetchChecked(description, urls, check) {
 }
 
 async function install() {
+  const pages = [scope.pathname, `${scope.pathname}index.html`];
   const opened = (await self.clients.matchAll({type: 'window', includeUncontrolled: true}))
     .map((client) => new URL(client.url))
-    .filter((url) => url.origin === scope.origin)
-    .filter((url) => url.pathname === scope.pathname || url.pathname === `${scope.pathname}index.html`)
+    .filter((url) => url.origin === scope.origin && pages.includes(url.pathname))
     .map((url) => url.href);
+  // The list as the page read it: at its first visit, or as it asked for a newer build.
   let list = null;
-  const listed = await fetchChecked(listPath, [listPath, `${listPath}?latest`], async (response) => {
+  const isThisBuild = async (response) => {
     list = await readList(response);
     // The server already holds another build: that build's page will register its own worker.
     return list !== null && list.version === version;
-  });
+  };
+  const listed = await fetchChecked(listPath, [listPath, `${listPath}?latest`], isThisBuild);
   await caches.delete(cacheName);  // what an earlier, broken-off install left
   const cache = await caches.open(cacheName);
   try {
