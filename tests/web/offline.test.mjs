@@ -113,7 +113,7 @@ test('a first visit transfers each file once', async (t) => {
   assert.deepEqual(sent, once);
 });
 
-test('a kept copy that lost a file gets it back at the next visit with a network', async (t) => {
+test('a copy that lost a file takes it back from the network, not from a sign-in page', async (t) => {
   const {server, browser, close} = await session();
   t.after(close);
   const list = readList(site);
@@ -125,6 +125,14 @@ test('a kept copy that lost a file gets it back at the next visit with a network
     lost.split('/').map(encodeURIComponent).join('/'),
   );
   assert.equal(gone, true);
+  // A sign-in page in its place is no network: the file is missing, and the copy not spoilt.
+  server.misbehave('sign-in');
+  await page.reload({waitUntil: 'load'});
+  const missing = await page.evaluate(() => window.gaslaws.ready.catch((error) => error.message));
+  assert.equal(missing, `The file ${lost} could not be loaded (no connection).`);
+  server.misbehave(null);
+  problems.length = 0;
+
   await page.reload({waitUntil: 'load'});
   await started(page, 'firstFrame');
   await cached(page, list.version, list.files);
