@@ -2,7 +2,10 @@
 """The converter of the app's markdown pages (tools/notes_page.py) on small fixtures: what it
 writes for each kind of block, that no character of the text reaches the page unescaped, and
 what it refuses."""
+import base64
+import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -39,10 +42,10 @@ a < b && c > "d"
 BODY = """<h1 id="notes-for-teachers-pupils">Notes &lt;for&gt; &quot;teachers&quot; &amp; &#x27;pupils&#x27;</h1>
 <p>A paragraph <em>with emphasis</em>, <strong>strong words</strong> and <code>P₁ &lt; P₂ &amp;&amp; &quot;V&quot;</code>, going on over a second line; *not emphasis* and a &lt;b&gt;tag&lt;/b&gt;.</p>
 <div class="table"><table>
-<thead><tr><th>quantity</th><th style="text-align: right">value</th><th style="text-align: center">note</th></tr></thead>
+<thead><tr><th>quantity</th><th class="right">value</th><th class="center">note</th></tr></thead>
 <tbody>
-<tr><td><code>P₁ = 2.37 atm</code></td><td style="text-align: right">2.37</td><td style="text-align: center">a | pipe &amp; <em>more</em></td></tr>
-<tr><td>V₁</td><td style="text-align: right">3.63</td><td style="text-align: center"></td></tr>
+<tr><td><code>P₁ = 2.37 atm</code></td><td class="right">2.37</td><td class="center">a | pipe &amp; <em>more</em></td></tr>
+<tr><td>V₁</td><td class="right">3.63</td><td class="center"></td></tr>
 </tbody></table></div>
 <ul>
 <li>first item going on</li>
@@ -80,10 +83,21 @@ class Converter(unittest.TestCase):
     def test_the_page_holds_its_style_and_its_link_back(self):
         page = notes_page.page("# Title\n\nText.\n", "p { color: red; }", "./?a=1&b=\"2\"")
         self.assertIn("<title>Title</title>", page)
-        self.assertIn("<style>\np { color: red; }\n</style>", page)
+        self.assertIn("<style>\np { color: red; }\n", page)
         self.assertIn('<a class="back" href="./?a=1&amp;b=&quot;2&quot;">', page)
         self.assertIn('<meta name="viewport"', page)
         self.assertNotIn('class="back"', notes_page.page("# Title\n", "", None))
+
+    def test_the_policy_allows_the_style_block_and_nothing_else(self):
+        page = notes_page.page(FIXTURE, "p { color: red; }", "./")
+        policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page).group(1)
+        sheet = re.search(r"<style>(.*?)</style>", page, re.S).group(1)
+        digest = base64.b64encode(hashlib.sha256(sheet.encode()).digest()).decode()
+        self.assertIn(f"style-src 'sha256-{digest}'", policy)
+        self.assertIn("default-src 'none'", policy)
+        # A style attribute would be refused under the policy: the table aligns by class.
+        self.assertNotIn(" style=", page)
+        self.assertIn("th.right, td.right { text-align: right; }", sheet)
 
     def test_what_it_cannot_convert_is_refused_with_its_line(self):
         cases = [

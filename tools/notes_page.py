@@ -12,6 +12,8 @@ page itself, so that the page is one file wherever it lies; --app-link puts a li
 app at its top.
 """
 import argparse
+import base64
+import hashlib
 import html
 import os
 import re
@@ -22,6 +24,10 @@ FENCE = re.compile(r"^(`{3,})[ \t]*([\w+-]*)[ \t]*$")
 BULLET = re.compile(r"^[-*][ \t]+(.*)$")
 NUMBERED = re.compile(r"^\d{1,9}\.[ \t]+(.*)$")
 DELIMITER = re.compile(r"^\|?[ \t]*:?-+:?[ \t]*(\|[ \t]*:?-+:?[ \t]*)*\|?[ \t]*$")
+# A table column's alignment is a class, not a style attribute, so that the page's policy can
+# allow its one style block by its hash and nothing else.
+ALIGNMENT_STYLE = "\n".join(f"th.{side}, td.{side} {{ text-align: {side}; }}"
+                             for side in ("center", "right"))
 # Where an escaped character waits while emphasis is found: a character of Unicode's private
 # use area that no text of the notes holds.
 HELD = 0xE000
@@ -147,8 +153,8 @@ def table(rows, number):
         out = []
         for column in range(len(header)):
             value = values[column] if column < len(values) else ""
-            style = f' style="text-align: {aligned[column]}"' if aligned[column] else ""
-            out.append(f"<{tag}{style}>{inline(value)}</{tag}>")
+            kind = f' class="{aligned[column]}"' if aligned[column] else ""
+            out.append(f"<{tag}{kind}>{inline(value)}</{tag}>")
         return "<tr>" + "".join(out) + "</tr>"
 
     lines = ['<div class="table"><table>', "<thead>" + row(header, "th") + "</thead>", "<tbody>"]
@@ -240,12 +246,17 @@ def page(markdown, style="", app_link=None):
     if app_link is not None:
         back = (f'<nav class="bar"><a class="back" href="{escape(app_link)}">'
                 "Back to the lessons</a></nav>\n")
+    sheet = "\n" + "\n".join(part for part in (style.strip(), ALIGNMENT_STYLE) if part) + "\n"
+    # The page runs nothing and loads nothing: its own style block, by its hash, is all it allows.
+    digest = base64.b64encode(hashlib.sha256(sheet.encode()).digest()).decode()
+    policy = f"default-src 'none'; style-src 'sha256-{digest}'; base-uri 'none'; form-action 'none'"
     return ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            f"<meta http-equiv=\"Content-Security-Policy\" content=\"{policy}\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<meta name=\"theme-color\" content=\"#16233A\">\n"
             f"<title>{escape(title)}</title>\n"
-            + (f"<style>\n{style.strip()}\n</style>\n" if style.strip() else "")
-            + f"</head>\n<body>\n{back}<main>\n{body}\n</main>\n</body>\n</html>\n")
+            f"<style>{sheet}</style>\n"
+            f"</head>\n<body>\n{back}<main>\n{body}\n</main>\n</body>\n</html>\n")
 
 
 def main():

@@ -5,7 +5,7 @@ import {readFileSync, rmSync, truncateSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {address, copySite, open, session, statusText} from './browser.mjs';
-import {start} from './server.mjs';
+import {misbehaviours, start} from './server.mjs';
 
 // The page's verdict once its start has settled one way or the other.
 async function outcome(page) {
@@ -103,6 +103,51 @@ describe('the page when the lessons cannot start', () => {
       await page.close();
     });
   }
+
+  // The page came in, and then the network went bad: there is no copy to start from yet.
+  for (const mode of misbehaviours) {
+    test(`a first visit with the server answering ${mode} says it needs a network`, async () => {
+      const {page} = await open(opened.browser, address(opened.server, 'scene=Main%20Menu'), {
+        prepare: async (prepared) => {
+          await countStarts(prepared);
+          opened.server.misbehave(mode, {except: ['index.html', 'page.js', 'page.css']});
+        },
+      });
+      try {
+        const says =
+          'The lessons need a working internet connection the first time they open; ' +
+          'please connect and reload the page.';
+        assert.deepEqual(await outcome(page), {started: false, message: says});
+        assert.equal(await statusText(page), says);
+        assert.deepEqual(await shown(page), {message: true, canvas: 'hidden'});
+        assert.equal(await page.evaluate(() => window.appStarts), 0);
+      } finally {
+        opened.server.misbehave(null);
+        await page.close();
+      }
+    });
+  }
+
+  test('a page whose script did not load says so', async (t) => {
+    const copy = copySite();
+    t.after(copy.remove);
+    rmSync(path.join(copy.folder, 'page.js'));
+    const server = await start(copy.folder);
+    t.after(() => server.stop());
+    const {page} = await open(opened.browser, address(server, 'scene=Main%20Menu'));
+    const notice = await page.$eval('#no-page-script', (element) => {
+      const box = element.getBoundingClientRect();
+      const text = element.textContent.replace(/\s+/g, ' ');
+      return {text, shown: box.width > 0 && box.height > 0};
+    });
+    assert.deepEqual(notice, {
+      text:
+        "The lessons could not start because the page's script did not load; " +
+        'please reload the page.',
+      shown: true,
+    });
+    await page.close();
+  });
 
   test("the app's own refusal to start is on the page", async () => {
     const {page} = await open(opened.browser, address(opened.server, 'scene=Nowhere'));

@@ -1,11 +1,13 @@
 // Figures of the web build, printed, not judged: the site's size as served and gzip-compressed,
 // the time from navigation to the first drawn frame over cold loads, and the logic time of a
-// frame in the heaviest states in the browser.
+// frame in the heaviest states in the browser; the bytes a first visit transfers against the
+// site's, and the time to the first frame from the offline copy under each bad network.
 //
 // Beside each browser figure, the desktop build's own for the same driver lines, timed the same
 // way in the same run (GASLAWS_NATIVE names its executable; build/release/gaslaws by default).
 //
-//   node tests/web/measure.mjs
+//   node tests/web/measure.mjs            every figure
+//   node tests/web/measure.mjs offline    the offline copy's only
 import {spawnSync} from 'node:child_process';
 import {existsSync, readdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
@@ -84,6 +86,59 @@ async function firstFrameTimes(served) {
   return times;
 }
 
+// A first visit, until its worker serves the page with the whole copy (every listed file but the
+// worker's own script, the folder's address and files.json); then the starts from that copy while
+// the server answers badly, `coldLoads` of each.
+async function offlineFigures() {
+  const served = await server.start(site);
+  const {browser, close} = await launch();
+  try {
+    const list = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8'));
+    const {page} = await open(browser, address(served, 'scene=Syringe%20Selected'));
+    await started(page, 'firstFrame');
+    await page.waitForFunction(
+      async (name, count) =>
+        navigator.serviceWorker.controller !== null &&
+        (await caches.has(name)) &&
+        (await (await caches.open(name)).keys()).length === count,
+      {polling: 200, timeout: 60_000},
+      `gaslaws-${list.version}`,
+      list.files.length + 1,
+    );
+    const sent = [...served.sent.values()].reduce((sum, bytes) => sum + bytes, 0);
+    const twice = list.files.filter((entry) => (served.sent.get(entry.path) ?? 0) > entry.bytes);
+    const starts = [];
+    for (const mode of server.misbehaviours) {
+      served.misbehave(mode);
+      const times = [];
+      for (let load = 0; load < coldLoads; ++load) {
+        await page.reload({waitUntil: 'load'});
+        times.push(await started(page, 'firstFrame', 20));
+      }
+      served.misbehave(null);
+      starts.push({mode, times});
+    }
+    return {sent, twice: twice.map((entry) => entry.path), starts};
+  } finally {
+    await close();
+    await served.stop();
+  }
+}
+
+function printOffline({sent, twice, starts}, bytes) {
+  console.log(
+    `a first visit: ${sent} bytes transferred for a site of ${bytes} bytes` +
+      (twice.length ? `; more than once: ${twice.join(', ')}` : ''),
+  );
+  for (const {mode, times} of starts) {
+    console.log(
+      `the offline copy's first frame with the server answering ${mode}: ` +
+        `${median(times).toFixed(0)} ms, the median of ${times.length} ` +
+        `(${times.map((time) => time.toFixed(0)).join(', ')})`,
+    );
+  }
+}
+
 // The time of `frames 600` less that of `frames 0`, so that the one drawing after each call
 // is not counted; the median of a few runs.
 async function frameTimes(served) {
@@ -143,9 +198,16 @@ function nativeFrameTime(scene, setUp) {
 }
 
 requireSite();
+if (process.argv[2] === 'offline') {
+  const figures = await offlineFigures();
+  printOffline(figures, sizes().bytes);
+  process.exit(0);
+}
 const served = await server.start(site);
 try {
   const {bytes, compressed} = sizes();
+  const offline = await offlineFigures();
+  printOffline(offline, bytes);
   const megabytes = (count) => (count / 1e6).toFixed(2);
   console.log(`site: ${megabytes(bytes)} MB, ${megabytes(compressed)} MB gzip-compressed`);
   const times = await firstFrameTimes(served);

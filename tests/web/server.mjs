@@ -1,6 +1,9 @@
 // A static file server for the site folder, on the loopback address only, so that the browser
-// tests and scripts/web need nothing beyond node. It can be told to go offline, refusing every
-// request, to show that the page then starts from the service worker's cache.
+// tests and scripts/web need nothing beyond node. It can be told to misbehave as the networks a
+// learner meets do (refusing every connection, answering every address with an error or with a
+// Wi-Fi sign-in page, or never answering), to show that the page then starts from the service
+// worker's copy, and it counts the bytes it sent of each file, to show that a visit fetches each
+// file once.
 //
 //   node tests/web/server.mjs FOLDER [PORT]
 import {createServer} from 'node:http';
@@ -27,6 +30,15 @@ export function contentType(file) {
   return types[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
 }
 
+// What a hotel's or a school's Wi-Fi answers for every address until the person signs in.
+const signInPage =
+  '<!DOCTYPE html>\n<html><head><title>Sign in</title></head>' +
+  '<body><form method="post"><p>Sign in to use the Wi-Fi.</p>' +
+  '<input name="code"><button>Connect</button></form></body></html>\n';
+
+// The ways the network can answer badly, by the name that `misbehave` takes.
+export const misbehaviours = ['refuse', 503, 404, 'sign-in', 'silent'];
+
 // The file a request names inside the folder, or null when it names one outside it.
 function fileFor(folder, url) {
   let pathname;
@@ -42,23 +54,46 @@ function fileFor(folder, url) {
 }
 
 // Serves FOLDER on 127.0.0.1 at PORT (0: any free port). Resolves to
-// {url, port, requests, setOffline(bool), stop()}; `requests` counts the requests answered.
+// {url, port, requests, sent, misbehave(mode, {except}), setOffline(bool), stop()}: `requests`
+// counts the files answered, `sent` maps each file's path in the folder (index.html for the
+// folder's own address) to the bytes of it sent, and `misbehave` takes one of `misbehaviours`,
+// or null to serve again; the paths in `except` are still served (a page that came in before
+// the network went bad).
 export async function start(folder, port = 0) {
   const root = path.resolve(folder);
   const sockets = new Set();
-  let offline = false;
-  const state = {requests: 0};
+  let mode = null;
+  let spared = new Set();
+  const state = {requests: 0, sent: new Map()};
+
+  function answerBadly(request, response) {
+    if (mode === 'refuse') {
+      request.socket.destroy();
+    } else if (mode === 'sign-in') {
+      const body = Buffer.from(signInPage);
+      response.writeHead(200, {
+        'Content-Type': 'text/html; charset=utf-8',
+        'Content-Length': body.length,
+        'Cache-Control': 'no-store',
+      });
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } else if (typeof mode === 'number') {
+      response.writeHead(mode, {'Content-Type': 'text/plain; charset=utf-8'}).end(`${mode}\n`);
+    }
+    // 'silent': the request is taken and never answered; stop() ends its connection.
+  }
 
   const server = createServer(async (request, response) => {
-    if (offline) {
-      request.socket.destroy();
+    const file = fileFor(root, request.url);
+    const name = file && path.relative(root, file).split(path.sep).join('/');
+    if (mode !== null && !spared.has(name)) {
+      answerBadly(request, response);
       return;
     }
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, {Allow: 'GET, HEAD'}).end();
       return;
     }
-    const file = fileFor(root, request.url);
     let stat = null;
     if (file) stat = await fs.stat(file).catch(() => null);
     if (!stat?.isFile()) {
@@ -76,13 +111,12 @@ export async function start(folder, port = 0) {
       response.end();
       return;
     }
-    createReadStream(file).on('error', () => response.destroy()).pipe(response);
+    createReadStream(file)
+      .on('data', (chunk) => state.sent.set(name, (state.sent.get(name) ?? 0) + chunk.length))
+      .on('error', () => response.destroy())
+      .pipe(response);
   });
   server.on('connection', (socket) => {
-    if (offline) {
-      socket.destroy();
-      return;
-    }
     sockets.add(socket);
     socket.on('close', () => sockets.delete(socket));
   });
@@ -92,22 +126,31 @@ export async function start(folder, port = 0) {
     server.listen(port, '127.0.0.1', resolve);
   });
   const bound = server.address().port;
-  return {
+  const served = {
     url: `http://127.0.0.1:${bound}/`,
     port: bound,
     get requests() {
       return state.requests;
     },
+    get sent() {
+      return state.sent;
+    },
+    misbehave(value, {except = []} = {}) {
+      if (value !== null && !misbehaviours.includes(value)) throw new Error(`no mode ${value}`);
+      mode = value;
+      spared = new Set(except);
+      // Kept-alive connections, and requests left unanswered, would otherwise carry on.
+      for (const socket of sockets) socket.destroy();
+    },
     setOffline(value) {
-      offline = value;
-      // Kept-alive connections would otherwise still carry requests.
-      if (offline) for (const socket of sockets) socket.destroy();
+      served.misbehave(value ? 'refuse' : null);
     },
     stop() {
       for (const socket of sockets) socket.destroy();
       return new Promise((resolve) => server.close(() => resolve()));
     },
   };
+  return served;
 }
 
 export async function stop(server) {

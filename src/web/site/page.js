@@ -2,9 +2,14 @@
 // reads and checks each against files.json, starts the WebAssembly app on the canvas and keeps
 // the canvas sharp at any size. Whatever stops the lessons from starting is said on the page in
 // a sentence, never left as a blank canvas.
+//
+// It runs from the page's head, before the body is read: the notice that the body holds for a
+// page whose script did not load never shows, and the lessons start once the body is there.
 'use strict';
 
 (function () {
+  document.documentElement.classList.add('scripted');
+
   const noWebAssembly =
     'This lesson app needs a browser with WebAssembly. ' +
     'Please open it in a current version of Chrome, Firefox, Safari or Edge.';
@@ -24,9 +29,16 @@
     ['GasLaws Mono', 'fonts/DejaVuSansMono.ttf'],
   ];
 
-  const canvas = document.getElementById('canvas');
-  const status = document.getElementById('status');
-  const portraitHint = document.getElementById('portrait-hint');
+  // How long a first visit waits for the server to begin answering before it says that there
+  // is no network; with an offline copy the page never waits for the server.
+  const patience = 8000;
+  const noNetwork =
+    'The lessons need a working internet connection the first time they open; ' +
+    'please connect and reload the page.';
+
+  let canvas;
+  let status;
+  let portraitHint;
 
   // A message meant for the person in front of the page, as opposed to a fault in this code.
   class Problem extends Error {}
@@ -133,25 +145,32 @@
     return `${encoded}?version=${encodeURIComponent(version)}`;
   }
 
+  // The list of a build's files at that address, or null when no usable one came in time: no
+  // answer, an error, or something else in its place (a Wi-Fi's sign-in page).
+  async function fetchList(url) {
+    const stop = new AbortController();
+    const timer = setTimeout(() => stop.abort(), patience);
+    try {
+      const response = await fetch(url, {cache: 'no-cache', signal: stop.signal});
+      if (!response.ok) throw new Error(`${response.status}`);
+      const list = await response.json();
+      if (!list || typeof list.version !== 'string' || !Array.isArray(list.files)) {
+        throw new Error('not a list of files');
+      }
+      return list;
+    } catch (error) {
+      console.warn(`gaslaws: ${url}: ${error.message}`);
+      return null;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // The build to start: the offline copy's when there is one (the service worker answers at
+  // once), else the server's. Without either there is nothing to start.
   async function readList() {
-    let response;
-    try {
-      response = await fetch('files.json', {cache: 'no-cache'});
-    } catch {
-      throw new Problem('The file files.json could not be loaded (no connection).');
-    }
-    if (!response.ok) {
-      throw new Problem(`The file files.json could not be loaded (${response.status}).`);
-    }
-    let list;
-    try {
-      list = await response.json();
-    } catch {
-      throw new Problem('The file files.json is damaged.');
-    }
-    if (!list || typeof list.version !== 'string' || !Array.isArray(list.files)) {
-      throw new Problem('The file files.json is damaged.');
-    }
+    const list = await fetchList('files.json');
+    if (!list) throw new Problem(noNetwork);
     return list;
   }
 
@@ -248,16 +267,24 @@
   // --- The service worker ----------------------------------------------------------------------
 
   // Registered only once the lessons run, so that on a first visit its copying does not compete
-  // with the page's own loading. Its address carries the build's version: a new build is a new
-  // worker, which replaces the old one and its cache.
-  function registerWorker() {
+  // with the page's own loading; it takes what the page loaded from the browser's cache. Its
+  // address carries the build's version: a new build is a new worker, which fetches that build
+  // in the background and replaces the old one and its cache, for the next start.
+  async function keepOffline() {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-    const name = `service-worker.js?version=${encodeURIComponent(version)}`;
+    const current = navigator.serviceWorker.controller;
+    let latest = version;
+    if (current) {
+      // This start came from the offline copy; the server may hold a newer build by now.
+      const list = await fetchList('files.json?latest');
+      if (!list) return;
+      latest = list.version;
+    }
+    const name = `service-worker.js?version=${encodeURIComponent(latest)}`;
     const script = new URL(name, location.href);
     // The worker of this build already serves the page: asking again would only try the network.
-    const current = navigator.serviceWorker.controller;
     if (current && current.scriptURL === script.href) return;
-    navigator.serviceWorker
+    await navigator.serviceWorker
       .register(script.href)
       .catch((error) => console.warn('gaslaws: no offline copy:', error.message));
   }
@@ -299,7 +326,7 @@
         app = module;
         say('');
         ready.resolve();
-        registerWorker();
+        keepOffline();
       },
       gaslawsFirstFrame: () => {
         const time = performance.now();
@@ -325,6 +352,10 @@
   }
 
   async function start() {
+    canvas = document.getElementById('canvas');
+    status = document.getElementById('status');
+    portraitHint = document.getElementById('portrait-hint');
+    document.getElementById('no-page-script').remove();
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
       fail(noWebAssembly);
       return;
@@ -358,5 +389,6 @@
     }
   }
 
-  start();
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })();

@@ -2,18 +2,33 @@
 // with the build's version in its address, and the worker keeps that build's files in a cache
 // named after it. A new build installs a new worker beside the old, which then gives way and
 // takes its cache with it, so two builds' files are never mixed.
+//
+// The kept copy answers first, network or not: the files are this build's whole, so there is
+// nothing newer to wait for, and the page itself asks the server for a new build once it runs.
+// The network is asked only for what the copy lacks, and its answer counts only when it is this
+// build's file, in a few seconds: a sign-in page, an error or a server that never answers is
+// the same as no network.
 'use strict';
 
 const version = new URL(self.location.href).searchParams.get('version') || 'unversioned';
 const prefix = 'gaslaws-';
 const cacheName = prefix + version;
-// What the page needs beyond the files that files.json lists: the address a person opens.
-const shell = ['./', 'index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'files.json'];
-const listPath = new URL('files.json', self.location.href).pathname;
+const scope = new URL('./', self.location.href);
+const listPath = 'files.json';
+// The worker's own script is kept by the browser with the worker; the copy never serves it.
+const ownPath = new URL(self.location.href).pathname.slice(scope.pathname.length);
+// How long the network has to begin its answer before it counts as no network.
+const patience = 4000;
 
 // The same encoding as the page's, so that both name a file by one address.
 function address(path) {
   return path.split('/').map(encodeURIComponent).join('/');
+}
+
+// The key a file is kept under: its address without a query, and the folder's own address for
+// the page a person opens.
+function keyOf(path) {
+  return path === '' ? './' : address(path);
 }
 
 function hex(buffer) {
@@ -21,37 +36,85 @@ function hex(buffer) {
   return Array.from(new Uint8Array(buffer), digits).join('');
 }
 
-async function fetchFresh(path) {
-  const response = await fetch(path, {cache: 'no-cache'});
-  if (!response.ok) throw new Error(`${path}: ${response.status}`);
-  return response;
+async function matches(entry, response) {
+  if (!response.ok) return false;
+  const bytes = await response.clone().arrayBuffer();
+  if (bytes.byteLength !== entry.bytes) return false;
+  return hex(await crypto.subtle.digest('SHA-256', bytes)) === entry.sha256;
 }
 
-// A file is kept only when it is the one files.json describes: a damaged copy in the cache
-// would break every later visit made without a connection.
-async function keepChecked(cache, entry) {
-  const response = await fetchFresh(address(entry.path));
-  const bytes = await response.clone().arrayBuffer();
-  const sum = hex(await crypto.subtle.digest('SHA-256', bytes));
-  if (bytes.byteLength !== entry.bytes || sum !== entry.sha256) {
-    throw new Error(`${entry.path} is damaged`);
+function isList(list) {
+  return Boolean(list) && typeof list.version === 'string' && Array.isArray(list.files);
+}
+
+async function readList(response) {
+  if (!response.ok) return null;
+  const list = await response.clone().json().catch(() => null);
+  return isList(list) ? list : null;
+}
+
+// The network's answer, or a rejection once it has not begun to answer in time.
+async function fromNetwork(request, init = {}) {
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(), patience);
+  try {
+    return await fetch(request, {...init, signal: stop.signal});
+  } finally {
+    clearTimeout(timer);
   }
-  await cache.put(address(entry.path), response);
+}
+
+// --- Installing: this build's files, each fetched once --------------------------------------
+
+// The page has just loaded most of these files at these addresses: asked for as the page asked,
+// from the browser's cache whatever its age, they cost no second download. What the page loads
+// by its versioned address is the app, its fonts and its data; the rest it names plainly, and
+// the page a person opens is at the address they opened it at.
+function sources(path, opened) {
+  if (path === 'index.html') return [...opened, './'];
+  const versioned = /^(data|fonts)\//.test(path) || path.startsWith('gaslaws.');
+  return [versioned ? `${address(path)}?version=${encodeURIComponent(version)}` : address(path)];
+}
+
+// The first answer that is this build's file: from the browser's cache (or the network when it
+// holds none), then once more from the network in case what it held was stale.
+async function fetchChecked(description, urls, check) {
+  const attempts = [...urls.map((url) => [url, 'force-cache']), [urls.at(-1), 'no-cache']];
+  for (const [url, cache] of attempts) {
+    const response = await fetch(url, {cache}).catch(() => null);
+    if (response && (await check(response))) return response;
+  }
+  throw new Error(`${description} of build ${version} could not be fetched`);
 }
 
 async function install() {
-  const listed = await fetchFresh('files.json');
-  const list = await listed.clone().json();
-  // The server already holds another build: that build's page will register its own worker.
-  if (list.version !== version) throw new Error(`files.json is of build ${list.version}`);
+  const pages = [scope.pathname, `${scope.pathname}index.html`];
+  const opened = (await self.clients.matchAll({type: 'window', includeUncontrolled: true}))
+    .map((client) => new URL(client.url))
+    .filter((url) => url.origin === scope.origin && pages.includes(url.pathname))
+    .map((url) => url.href);
+  // The list as the page read it: at its first visit, or as it asked for a newer build.
+  let list = null;
+  const isThisBuild = async (response) => {
+    list = await readList(response);
+    // The server already holds another build: that build's page will register its own worker.
+    return list !== null && list.version === version;
+  };
+  const listed = await fetchChecked(listPath, [listPath, `${listPath}?latest`], isThisBuild);
   await caches.delete(cacheName);  // what an earlier, broken-off install left
   const cache = await caches.open(cacheName);
   try {
-    await Promise.all(list.files.map((entry) => keepChecked(cache, entry)));
-    const listedPaths = new Set(list.files.map((entry) => address(entry.path)));
-    const rest = shell.filter((path) => path !== 'files.json' && !listedPaths.has(path));
-    await Promise.all(rest.map(async (path) => cache.put(path, await fetchFresh(path))));
-    await cache.put('files.json', listed);
+    const kept = list.files.filter((entry) => entry.path !== ownPath);
+    await Promise.all(
+      kept.map(async (entry) => {
+        const response = await fetchChecked(entry.path, sources(entry.path, opened), (answer) =>
+          matches(entry, answer),
+        );
+        if (entry.path === 'index.html') await cache.put(keyOf(''), response.clone());
+        await cache.put(keyOf(entry.path), response);
+      }),
+    );
+    await cache.put(listPath, listed);
   } catch (error) {
     await caches.delete(cacheName);
     throw error;
@@ -73,36 +136,53 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-// The page asks for a build's files with that build's version in the address; the query is
-// otherwise the page's own (scene, driver…), so it plays no part in finding a file.
-async function fromCache(request, url) {
-  const name = prefix + (url.searchParams.get('version') || version);
-  if (!(await caches.has(name))) return undefined;
-  const cache = await caches.open(name);
-  return cache.match(request, {ignoreSearch: true});
+// --- Answering: the kept copy first ---------------------------------------------------------
+
+// This build's list as kept, by path; null while the copy has none.
+async function keptEntries(cache) {
+  const kept = await cache.match(listPath);
+  const list = kept ? await readList(kept) : null;
+  return list ? new Map(list.files.map((entry) => [entry.path, entry])) : null;
 }
 
-async function cacheFirst(request, url) {
-  return (await fromCache(request, url)) || fetch(request);
-}
-
-// files.json is how the page learns of a new build, so the network has the first word; without
-// a connection the cached one starts this build.
-async function networkFirst(request, url) {
-  try {
-    return await fetch(request);
-  } catch (error) {
-    const cached = await fromCache(request, url);
-    if (cached) return cached;
-    throw error;
+// A file the copy lacks (the browser evicted it, or it was lost): the network's answer, put back
+// when it is this build's file, so that the next start without a network has it again.
+async function restore(cache, request, path) {
+  const network = await fromNetwork(request).catch(() => null);
+  if (path === listPath) {
+    const list = network && (await readList(network));
+    if (!list) return Response.error();
+    if (list.version === version) await cache.put(listPath, network.clone());
+    return network;  // another build's list: the page loads that build from the server
   }
+  const entries = await keptEntries(cache);
+  const entry = entries && entries.get(path === '' ? 'index.html' : path);
+  if (!entry) return network || Response.error();
+  if (!network || !(await matches(entry, network))) return Response.error();
+  await cache.put(keyOf(path), network.clone());
+  return network;
+}
+
+async function answer(request, path) {
+  const cache = await caches.open(cacheName);
+  const kept = await cache.match(keyOf(path));
+  return kept || restore(cache, request, path);
 }
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
-  if (url.origin !== self.location.origin) return;
-  const answer = url.pathname === listPath ? networkFirst : cacheFirst;
-  event.respondWith(answer(request, url));
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  // The page's question whether the server holds a newer build, and another build's files, are
+  // for the server; the query is otherwise the page's own (scene, driver…).
+  const asked = url.searchParams.get('version');
+  if (url.searchParams.has('latest') || (asked !== null && asked !== version)) return;
+  let path;
+  try {
+    path = decodeURIComponent(url.pathname.slice(scope.pathname.length));
+  } catch {
+    return;
+  }
+  event.respondWith(answer(request, path));
 });
