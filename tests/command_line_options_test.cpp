@@ -20,7 +20,7 @@ TEST(CommandLineOptions, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
   EXPECT_EQ(gaslaws("--help >/dev/full").status, 1);
 }
 
-TEST(CommandLineOptions, OptionsThatCannotGoTogetherOrComeTwiceAreRefused) {
+TEST(CommandLineOptions, OptionsThatCannotGoTogetherComeTwiceOrLeadNowhereAreRefused) {
   struct Case {
     const char* arguments;
     const char* message;
@@ -36,6 +36,10 @@ TEST(CommandLineOptions, OptionsThatCannotGoTogetherOrComeTwiceAreRefused) {
       {"--fullscreen --headless --script -", "--headless cannot go with --fullscreen"},
       {"--fullscreen --fullscreen", "--fullscreen is given twice"},
       {"--headless --seed 1 --seed 2", "--seed is given twice"},
+      // A screenshot's folder is checked before a long script runs, not after it.
+      {"--headless --screenshot /no/such/folder/shot.png",
+       "--screenshot's folder does not exist: /no/such/folder/shot.png"},
+      {"--headless --screenshot /tmp/", "--screenshot takes the name of a PNG file, not /tmp/"},
   };
   for (const Case& c : cases) {
     Outcome run = gaslaws(c.arguments);

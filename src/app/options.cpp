@@ -125,6 +125,14 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
         return wrong("--ad-delay takes seconds from 0 to 3600, not " + shown);
       options.adDelay = *delay;
     } else if (option == "--screenshot") {
+      // Checked now, so that a long script does not run only to fail at its end.
+      std::filesystem::path file(text);
+      std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+      std::error_code error;
+      if (text.empty() || !file.has_filename())
+        return wrong("--screenshot takes the name of a PNG file, not " + shown);
+      if (!std::filesystem::is_directory(folder, error))
+        return wrong("--screenshot's folder does not exist: " + shown);
       options.screenshot = text;
     } else if (option == "--monkey") {
       auto count = number<unsigned long long>(text);
