@@ -46,9 +46,9 @@ TEST(CommandLineFiles, AScreenshotIsWrittenWholeOrNotAtAll) {
     std::string before;
     std::string reason;
   };
+  // A folder that does not exist is refused with the options, before the run.
   const Case cases[] = {
       {"/dev/full", "", "No space left on device"},
-      {(folder / "no such folder" / "shot.png").string(), "", "No such file or directory"},
       {(folder / "kept.png").string(), smallDisk, "File too large"},
       {(folder / "new.png").string(), smallDisk, "File too large"},
   };
