@@ -11,7 +11,9 @@ const notice = (page) =>
     return shown && !shown.hidden ? shown.textContent : null;
   });
 
-const long = '7'.repeat(100000);
+// Long enough to run off any screen, short enough for the test server's request headers (a
+// learner's second visit has the offline copy serve the page, whatever the address's length).
+const long = '7'.repeat(10000);
 
 // The sentences of the page's address parameters, each ending in what the app does instead.
 const fps = (value) =>
@@ -40,7 +42,7 @@ const cases = [
       'The address\'s scene value "Nowhere" is not the name of one of the app\'s scenes; ' +
       'the app starts at the main menu.',
   },
-  // A value of 100000 characters is cut as the command line's messages cut it.
+  // A long value is cut as the command line's messages cut it.
   {query: `seed=${long}`, says: seed(`${'7'.repeat(80)}…`)},
   {
     query: 'driver=abc',
