@@ -21,6 +21,8 @@ mergeInto(LibraryManager.library, {
     clips: null,    // clip id -> AudioBuffer, or null while decoding
     voices: null,   // Map: channel key -> {source, gain, clip, loop, started, offset, paused}
     redrawWanted: false,
+    heard: false,          // sound has been let start by a tap or key
+    reducedMotion: false,  // the learner asks the system for less motion
     families: ['"GasLaws Sans"', '"GasLaws Sans Bold"', '"GasLaws Mono"'],
     keptFrames: 180,
     // A line being typed is a new run every frame; its shorter runs are not drawn again.
@@ -540,7 +542,6 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('blur', Web.letGo);
     document.addEventListener('visibilitychange', Web.visibility);
     // Less motion, as the learner asks the system for it; it may change while the app runs.
-    Web.reducedMotion = false;
     if (window.matchMedia) {
       var motion = window.matchMedia('(prefers-reduced-motion: reduce)');
       Web.reducedMotion = motion.matches;
@@ -556,8 +557,8 @@ mergeInto(LibraryManager.library, {
   gaslaws_notice__deps: ['$Web'],
   gaslaws_notice: function(text) { Web.showNotice(UTF8ToString(text)); },
 
-  // The line goes into the app's memory as UTF-8, never onto its small stack; one longer than the
-  // driver reads is refused without a copy.
+  // The line goes into the app's memory as UTF-8, never onto its stack, which a line of a million
+  // characters overflows; one longer than the driver reads is refused without a copy.
   gaslaws_expose_driver__deps: ['malloc', 'free'],
   gaslaws_expose_driver: function(longest) {
     Module['gaslawsDrive'] = function(line) {
