@@ -512,3 +512,91 @@ TEST(ShellNavigation, TheOptionsButtonCannotBeReachedOnTheLoadingScene) {
   ASSERT_EQ(events(lines, "ignored").size(), 1u);
   EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
 }
+
+// The browser reports no store and no way to quit: the main menu leaves those buttons out, and
+// About takes the middle of the row it shared with Rate Us. The desktop keeps all four.
+TEST(ShellSurroundings, TheMainMenuLeavesOutWhatTheDeviceDoesNotOffer) {
+  struct Case {
+    platform::Surroundings around;
+    bool rate, quit;
+    float aboutX;
+  };
+  const Case cases[] = {{{}, true, true, -280},
+                        {{.canQuit = false, .opensStore = false}, false, false, 0},
+                        {{.canQuit = true, .opensStore = false}, false, true, 0},
+                        {{.canQuit = false, .opensStore = true}, true, false, -280}};
+  for (const Case& c : cases) {
+    ShellApp app("Main Menu");
+    app.world().setSurroundings(c.around);
+    app.run("frames 1");
+    EXPECT_EQ(app.visible("Rate Button"), c.rate);
+    EXPECT_EQ(app.visible("Quit Button"), c.quit);
+    EXPECT_EQ(app.world().lookup("About Button")->localPosition().x, c.aboutX);
+    // What stays can still be used.
+    auto lines = app.run("tap \"About Button\"\nframes 20");
+    EXPECT_TRUE(events(lines, "ignored").empty()) << lines.front().dump();
+    EXPECT_TRUE(app.visible("About Panel"));
+  }
+}
+
+// A scene that still binds Quit or Rate Us where they mean nothing: Quit goes home, Rate Us
+// opens nothing.
+TEST(ShellSurroundings, QuitGoesHomeAndRateUsOpensNothingWhereTheDeviceHasNeither) {
+  ShellApp app("Main Menu");
+  json board{
+      {"name", "Navigation Board"},
+      {"objects", {{{"name", "Scene Manager"}, {"components", {{{"type", "SceneManagement"}}}}}}}};
+  for (const char* operation : {"RateUs", "Quit"})
+    board["objects"].push_back({{"name", operation},
+                                {"button",
+                                 {{"onClick",
+                                   {{{"target", "Scene Manager"},
+                                     {"call", std::string("SceneManagement.") + operation}}}}}}});
+  board["objects"].push_back({{"prefab", "Settings"}});
+  app.scene(board);
+  app.world().setSurroundings({.canQuit = false, .opensStore = false});
+  app.run("load \"Navigation Board\"\nframes 1");
+
+  auto lines = app.run("tap \"RateUs\"\nframes 1");
+  EXPECT_TRUE(events(lines, "open-url").empty());
+  EXPECT_TRUE(cues(lines).empty());
+
+  lines = app.run("tap \"Quit\"\nframes 1");
+  EXPECT_TRUE(events(lines, "quit").empty());
+  EXPECT_FALSE(app.world().quitRequested());
+  EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
+  EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Main Menu"});
+}
+
+// With less motion asked for, the shell's backdrops stand still and its fades are gone before
+// the first frame shows; without, the backdrop scrolls and the fade shows for half a second.
+TEST(ShellSurroundings, LessMotionStillsTheBackdropsAndCutsTheFades) {
+  for (const char* scene : {"Main Menu", "Select Scientist", "Loading Scene"}) {
+    for (bool reduced : {false, true}) {
+      ShellApp app(scene);
+      app.world().setSurroundings({.reducedMotion = reduced});
+      float start = app.world().lookup("Backdrop")->localPosition().x;
+      app.run("frames 1");
+      EXPECT_EQ(app.visible("Fade"), !reduced) << scene;
+      app.run("frames 120");
+      float moved = start - app.world().lookup("Backdrop")->localPosition().x;
+      if (reduced) {
+        EXPECT_EQ(moved, 0) << scene;
+      } else {
+        EXPECT_GT(moved, 50) << scene;  // 30 a second, two seconds
+      }
+      EXPECT_FALSE(app.visible("Fade")) << scene;
+    }
+  }
+}
+
+// Asked for in the middle of a scroll, the backdrop goes back to where the scene placed it.
+TEST(ShellSurroundings, ABackdropStopsWhereTheSceneHasItOnceLessMotionIsAskedFor) {
+  ShellApp app("Main Menu");
+  float start = app.world().lookup("Backdrop")->localPosition().x;
+  app.run("frames 90");
+  EXPECT_NE(app.world().lookup("Backdrop")->localPosition().x, start);
+  app.world().setSurroundings({.reducedMotion = true});
+  app.run("frames 1");
+  EXPECT_EQ(app.world().lookup("Backdrop")->localPosition().x, start);
+}

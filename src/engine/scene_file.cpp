@@ -493,6 +493,7 @@ class Checker {
     }
     for (const platform::Expectation& e : info.expects) {
       auto found = byName_.find(e.object);
+      if (found == byName_.end() && e.optional) continue;
       if (found == byName_.end())
         refuse(path,
                where + " expects an object named " + quote(e.object) + "; the scene has none");

@@ -98,6 +98,7 @@ void World::fillLookups(Object& root) {
       for (const platform::Expectation& expectation : slot.info->expects) {
         if (!expectation.fill) continue;
         Object* found = findAny(expectation.object);
+        if (!found && expectation.optional) continue;
         // The scene's check at load refused a scene without it.
         assert(found && "a lookup that the scene does not hold");
         if (found) expectation.fill(*slot.component, *found);

@@ -55,6 +55,9 @@ class World final : public platform::World, private AudioSink {
   // The same clock, undrifted and without the float's loss of precision over long runs.
   double elapsed() const { return elapsed_; }
   int randomRange(int minInclusive, int maxInclusive) override;
+  const platform::Surroundings& surroundings() const override { return surroundings_; }
+  // The backend's report; the desktop window keeps the defaults.
+  void setSurroundings(const platform::Surroundings& surroundings) { surroundings_ = surroundings; }
   void quit() override;
   void openUrl(const std::string& url) override;
   void debugLog(const std::string& line) override;
@@ -178,6 +181,7 @@ class World final : public platform::World, private AudioSink {
   bool inFrame_ = false;
   bool destroyedPending_ = false;
   bool quitRequested_ = false;
+  platform::Surroundings surroundings_;
   // The clock is a float, as components see it, taken from a double sum of the frame times so
   // that it neither drifts (30 frames of 1/60 s are 0.5 s) nor stops after days of running.
   double elapsed_ = 0;

@@ -81,6 +81,9 @@ struct Expectation {
   // Set for a lookup: puts the object, found by name when the component's scene is placed, into
   // the component, so that the name is written once and checked at load like any expectation.
   std::function<void(Component&, SceneObject&)> fill;
+  // Only some of the scenes that place the component hold the object: a lookup left null where
+  // the scene has none, checked for its parts where it has one.
+  bool optional = false;
 };
 
 struct ComponentInfo {
@@ -336,6 +339,13 @@ class ComponentBuilder {
         access(self(c)) = detail::partOfType<M>(found);
     };
     info_.expects.push_back(std::move(expectation));
+    return *this;
+  }
+  // A lookup of an object that only some of the component's scenes hold; null in the others.
+  template <class C>
+  ComponentBuilder& lookupWhereHeld(std::string object, SceneObject* C::*member) {
+    lookup(std::move(object), member);
+    info_.expects.back().optional = true;
     return *this;
   }
   // A slider lookup whose range must lie strictly between `above` and `below`.

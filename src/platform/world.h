@@ -20,6 +20,17 @@ struct SaveOutcome {
   bool saved() const { return problem.empty(); }
 };
 
+// What the device around the app offers, and what the learner has asked of it, as the backend
+// reports it. A window can close and has a store to be rated in; a page of the browser stays
+// until its tab is closed and has no store. A learner who asks the system for less motion gets
+// backdrops that stand still and fades cut short; a lesson's own animations stay, as they are
+// the experiment.
+struct Surroundings {
+  bool canQuit = true;
+  bool opensStore = true;
+  bool reducedMotion = false;
+};
+
 // The engine's services as the app's components see them.
 class World {
  public:
@@ -42,6 +53,7 @@ class World {
 
   virtual float time() const = 0;  // seconds of the frame clock since the app started
   virtual int randomRange(int minInclusive, int maxInclusive) = 0;
+  virtual const Surroundings& surroundings() const = 0;
   virtual void quit() = 0;
   // An absolute address ("market://…"), or a page shipped with the app by its file name
   // ("teacher-notes.html"), which each backend opens from where it keeps the app's files.

@@ -8,5 +8,6 @@ void FadeAnimation::describe(platform::ComponentBuilder<FadeAnimation>& type) {
 void FadeAnimation::sceneStart() { starttime = world().time(); }
 
 void FadeAnimation::frameTick() {
-  if (world().time() - starttime > 0.5f) fadeAnimation->setActive(false);
+  if (world().surroundings().reducedMotion || world().time() - starttime > 0.5f)
+    fadeAnimation->setActive(false);
 }

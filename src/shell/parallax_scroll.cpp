@@ -15,6 +15,10 @@ void ParallaxScroll::sceneStart() {
 }
 
 void ParallaxScroll::frameTick() {
+  if (world().surroundings().reducedMotion) {
+    object().setLocalPosition({StartPos.x, StartPos.y, 0});
+    return;
+  }
   // Without a positive length there is no range to wrap into.
   if (!(Tilesize > 0)) return;
   float t = world().time() * Speed;

@@ -42,7 +42,10 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .privateField("interstitial", &S::interstitialUnit)
       .sceneOperation("SceneLoad", &S::SceneLoad)
       .operation("SelectScientist", &S::SelectScientist)
-      .operation("MainMenu", &S::MainMenu);
+      .operation("MainMenu", &S::MainMenu)
+      .lookupWhereHeld("Rate Button", &S::rateButton)
+      .lookupWhereHeld("Quit Button", &S::quitButton)
+      .lookupWhereHeld("About Button", &S::aboutButton);
   for (const Lesson& lesson : lessons()) {
     type.operation(std::string(lesson.navigation),
                    [scene = std::string(lesson.scene)](S& self) { self.navigate(scene); });
@@ -55,6 +58,7 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
 }
 
 void SceneManagement::sceneStart() {
+  fitToSurroundings();
   world().ads().initialize(app_id);
   if (world().activeSceneName() != loadingScene) return;
   // What sceneAfterLoading will open, worked out without its log lines.
@@ -63,6 +67,19 @@ void SceneManagement::sceneStart() {
   world().prepareScene(opensPending ? scenename : mainMenu);
   startTask(LoadSelectecScene());
   RequestInterstitialAd();
+}
+
+void SceneManagement::fitToSurroundings() {
+  const platform::Surroundings& around = world().surroundings();
+  if (rateButton && !around.opensStore && rateButton->activeSelf()) {
+    rateButton->setActive(false);
+    if (aboutButton) {
+      platform::Vector3 about = aboutButton->localPosition();
+      about.x = (about.x + rateButton->localPosition().x) / 2;
+      aboutButton->setLocalPosition(about);
+    }
+  }
+  if (quitButton && !around.canQuit) quitButton->setActive(false);
 }
 
 platform::Task SceneManagement::LoadSelectecScene() {
@@ -97,11 +114,19 @@ void SceneManagement::MainMenu() { navigate(mainMenu); }
 void SceneManagement::RepeatLesson() { navigate(world().activeSceneName()); }
 
 void SceneManagement::RateUs() {
+  if (!world().surroundings().opensStore) return;
   SoundManagement::PlaySound("button");
   world().openUrl(storePage);
 }
 
-void SceneManagement::Quit() { world().quit(); }
+void SceneManagement::Quit() {
+  if (world().surroundings().canQuit) {
+    world().quit();
+    return;
+  }
+  SoundManagement::PlaySound("button");
+  world().loadScene(mainMenu);
+}
 
 void SceneManagement::RequestInterstitialAd() {
   platform::AdNetwork& ads = world().ads();

@@ -12,7 +12,9 @@
 // row of the lesson table, named by the row) makes its target the pending scene and plays the
 // "button" cue; the loading scene then opens the pending scene after a fixed 4-second wait. The
 // same component loads a scene directly, repeats the current lesson, opens the store page,
-// quits, and requests one interstitial advertisement on every visit of the loading scene.
+// quits, and requests one interstitial advertisement on every visit of the loading scene. Where
+// the device has no store (the browser) Rate Us is left out and About takes the middle of their
+// row; where the app cannot quit, Quit is left out and goes home if a scene still binds it.
 class SceneManagement : public platform::Component {
  public:
   SceneManagement();
@@ -51,6 +53,10 @@ class SceneManagement : public platform::Component {
 
   std::string app_id;
   std::string interstitialAd_id;
+  // The main menu's buttons; null in the scenes without them.
+  platform::SceneObject* rateButton = nullptr;
+  platform::SceneObject* quitButton = nullptr;
+  platform::SceneObject* aboutButton = nullptr;
 
  private:
   // What the advertisement's events act on. The handlers hold it, not the component: an
@@ -61,6 +67,8 @@ class SceneManagement : public platform::Component {
   // The pending scene if it is one that can follow the loading scene, "Main Menu" otherwise.
   std::string sceneAfterLoading();
   void navigate(std::string scene);
+  // Leaves out the buttons of what the device does not offer.
+  void fitToSurroundings();
 
   std::shared_ptr<platform::Interstitial> interstitial;
   std::optional<std::string> interstitialUnit;  // reported: the unit of the latest request

@@ -37,4 +37,12 @@ void gaslaws_speech_stop();
 void gaslaws_open_url(const char* url);
 // Calls the page's Module[what](text), when the page has such a function.
 void gaslaws_notify(const char* what, const char* text);
+// Shows the learner sentences (one a line) over the top of the page, while the app runs.
+void gaslaws_notice(const char* text);
+// Gives the page Module.gaslawsDrive(line), which drives the app a line at a time; a line of more
+// than `longest` bytes is refused without being copied into the app.
+void gaslaws_expose_driver(int longest);
+// Whether the page shows now, and whether the learner asks the system for less motion.
+int gaslaws_page_shown();
+int gaslaws_reduced_motion();
 }

@@ -21,6 +21,8 @@ mergeInto(LibraryManager.library, {
     clips: null,    // clip id -> AudioBuffer, or null while decoding
     voices: null,   // Map: channel key -> {source, gain, clip, loop, started, offset, paused}
     redrawWanted: false,
+    heard: false,          // sound has been let start by a tap or key
+    reducedMotion: false,  // the learner asks the system for less motion
     families: ['"GasLaws Sans"', '"GasLaws Sans Bold"', '"GasLaws Mono"'],
     keptFrames: 180,
     // A line being typed is a new run every frame; its shorter runs are not drawn again.
@@ -389,9 +391,63 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Sound starts only after the learner's first tap or key, as browsers require.
+    // Sound starts only after the learner's first tap or key, as browsers require; a hidden page
+    // keeps quiet until it shows again.
     wake: function() {
+      if (document.visibilityState === 'hidden') return;
+      Web.heard = true;
       if (Web.audio && Web.audio.state === 'suspended') Web.audio.resume();
+    },
+
+    // Lets go of the pointer and of every key held, as happens when the page loses the learner.
+    letGo: function() {
+      Module['_gaslaws_pointer'](3, 0, 0);
+      // A key let go while the page had no focus never reaches it: a held trigger lets go now.
+      Object.keys(Web.held).forEach(function(name) {
+        if (Web.held[name]) Web.sendKey(name, false, false);
+      });
+      Web.held = {};
+    },
+
+    // Hidden (another tab, another app in front, the screen off), the page is quiet and runs no
+    // frames; shown again, sound goes on where it was if it had been heard before.
+    visibility: function() {
+      var shown = document.visibilityState !== 'hidden';
+      if (!shown) Web.letGo();
+      Module['_gaslaws_shown'](shown ? 1 : 0);
+      if (Web.audio) {
+        if (!shown) Web.audio.suspend();
+        else if (Web.heard) Web.audio.resume();
+      }
+      var speech = window.speechSynthesis;
+      if (speech) {
+        if (!shown) speech.pause();
+        else speech.resume();
+      }
+    },
+
+    // The learner's sentences about the address, over the top of the page until the first tap
+    // or key, or for half a minute.
+    notice: null,
+    showNotice: function(text) {
+      var notice = Web.notice;
+      if (!notice) {
+        notice = Web.notice = document.createElement('p');
+        notice.id = 'notice';
+        notice.className = 'notice';
+        notice.setAttribute('role', 'status');
+        document.body.appendChild(notice);
+        var dismiss = function() {
+          notice.hidden = true;
+          window.removeEventListener('pointerdown', dismiss, true);
+          window.removeEventListener('keydown', dismiss, true);
+        };
+        window.addEventListener('pointerdown', dismiss, true);
+        window.addEventListener('keydown', dismiss, true);
+        setTimeout(dismiss, 30000);
+      }
+      notice.textContent = text;
+      notice.hidden = false;
     },
 
     startVoice: function(key, voice) {
@@ -483,14 +539,39 @@ mergeInto(LibraryManager.library, {
       Web.held[name] = false;
       Web.sendKey(name, false, false);
     });
-    window.addEventListener('blur', function() {
-      Module['_gaslaws_pointer'](3, 0, 0);
-      // A key let go while the page had no focus never reaches it: a held trigger lets go now.
-      Object.keys(Web.held).forEach(function(name) {
-        if (Web.held[name]) Web.sendKey(name, false, false);
-      });
-      Web.held = {};
-    });
+    window.addEventListener('blur', Web.letGo);
+    document.addEventListener('visibilitychange', Web.visibility);
+    // Less motion, as the learner asks the system for it; it may change while the app runs.
+    if (window.matchMedia) {
+      var motion = window.matchMedia('(prefers-reduced-motion: reduce)');
+      Web.reducedMotion = motion.matches;
+      motion.addEventListener('change', function(event) { Web.reducedMotion = event.matches; });
+    }
+  },
+
+  gaslaws_page_shown: function() { return document.visibilityState === 'hidden' ? 0 : 1; },
+
+  gaslaws_reduced_motion__deps: ['$Web'],
+  gaslaws_reduced_motion: function() { return Web.reducedMotion ? 1 : 0; },
+
+  gaslaws_notice__deps: ['$Web'],
+  gaslaws_notice: function(text) { Web.showNotice(UTF8ToString(text)); },
+
+  // The line goes into the app's memory as UTF-8, never onto its stack, which a line of a million
+  // characters overflows; one longer than the driver reads is refused without a copy.
+  gaslaws_expose_driver__deps: ['malloc', 'free'],
+  gaslaws_expose_driver: function(longest) {
+    Module['gaslawsDrive'] = function(line) {
+      var length = lengthBytesUTF8(line);
+      if (length > longest) return UTF8ToString(Module['_gaslaws_drive'](0, length));
+      var at = _malloc(length + 1);
+      try {
+        stringToUTF8(line, at, length + 1);
+        return UTF8ToString(Module['_gaslaws_drive'](at, length));
+      } finally {
+        _free(at);
+      }
+    };
   },
 
   gaslaws_canvas_width__deps: ['$Web'],

@@ -1,6 +1,7 @@
 // The app in the browser: the same session, scenes and driver as on the desktop, drawn on the
-// page's canvas. The page starts it with the command line's options; with --driver it runs no
-// frames of its own and the page drives it a line at a time, as the headless driver is driven.
+// page's canvas. The page starts it with the command line's options from its address; with
+// --driver it runs no frames of its own and the page drives it a line at a time, as the headless
+// driver is driven. A hidden page runs no frames and plays no sound.
 #include <emscripten.h>
 
 #include <memory>
@@ -13,11 +14,13 @@
 #include "app/data_check.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "app/page_options.h"
 #include "app/report.h"
 #include "app/session.h"
 #include "engine/keyboard.h"
 #include "engine/observer.h"
 #include "engine/pointer.h"
+#include "engine/printable.h"
 #include "engine/viewport.h"
 #include "web/browser.h"
 #include "web/canvas.h"
@@ -47,6 +50,9 @@ class LinkOpener final : public engine::Observer {
   engine::World& world_;
 };
 
+class WebApp;
+WebApp* app = nullptr;  // the one app of the page, which the page's calls reach
+
 class WebApp {
  public:
   WebApp(const Options& options, bool driven)
@@ -58,6 +64,7 @@ class WebApp {
         canvas_(session_.resources()),
         pointer_(world_),
         driven_(driven) {
+    followPage();
     // A driven page only reports what it would open, as the headless driver does.
     if (!driven_) {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
@@ -73,6 +80,8 @@ class WebApp {
     };
   }
 
+  bool sceneExists(const std::string& scene) const { return world_.sceneExists(scene); }
+
   // Why the app cannot start: damaged data anywhere, or the first scene refused.
   std::optional<std::string> start(const std::string& scene) {
     // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
@@ -84,8 +93,15 @@ class WebApp {
 
   // What the line printed, as the headless driver prints it; the first answer also holds what
   // the start printed (the first scene's event).
-  std::string drive(const std::string& line) {
-    Driver::Result result = driver_.run(line);
+  // A line longer than the desktop's driver reads is refused by its number, as there, without
+  // being copied into the app: `line` is null then.
+  std::string drive(const char* line, std::size_t length) {
+    ++lines_;
+    if (!line || length > maxScriptLine)
+      return "gaslaws: line " + std::to_string(lines_) + ": longer than " +
+             std::to_string(maxScriptLine) + " bytes";
+    followPage();
+    Driver::Result result = driver_.run(std::string_view(line, length));
     if (result.malformed) return "gaslaws: " + *result.malformed;
     draw();
     std::string printed = out_.str();
@@ -120,6 +136,28 @@ class WebApp {
     }
   }
 
+  // The page hidden (another tab, another app in front) or shown again. Hidden, no frame runs;
+  // shown, the clock goes on from where it stood, so that a lesson's timed steps resume as they
+  // were instead of catching up on the time away.
+  void shown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (!looping_) return;
+    if (shown) {
+      last_ = now() - shortestFrame;
+      emscripten_resume_main_loop();
+    } else {
+      emscripten_pause_main_loop();
+    }
+  }
+
+  // Frames are asked of the browser from now on, unless the page is hidden already.
+  void loop() {
+    looping_ = true;
+    emscripten_set_main_loop([] { app->step(); }, 0, false);
+    if (!shown_) emscripten_pause_main_loop();
+  }
+
   // One turn of the page's animation frame.
   void step() {
     if (!firstDrawn_) {
@@ -144,18 +182,20 @@ class WebApp {
     }
     auto seconds = static_cast<float>(std::min(time - last_, longestFrame));
     last_ = time;
+    followPage();
     world_.frame(seconds);
-    if (world_.quitRequested()) {
-      emscripten_cancel_main_loop();
-      gaslaws_notify("gaslawsFailed", "The lessons have closed. Reload the page to start again.");
-      return;
-    }
     if (sound_) sound_->update();
     draw();
   }
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
+  // A page has no store and no way to quit (its tab is the browser's); whether the learner asks
+  // for less motion can change while it runs.
+  void followPage() {
+    world_.setSurroundings(
+        {.canQuit = false, .opensStore = false, .reducedMotion = gaslaws_reduced_motion() != 0});
+  }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
   void draw() {
@@ -180,23 +220,29 @@ class WebApp {
   std::unique_ptr<web::Sound> sound_;
   std::unique_ptr<LinkOpener> links_;
   bool driven_;
+  bool shown_ = gaslaws_page_shown() != 0;
+  bool looping_ = false;
+  int lines_ = 0;  // driven so far, to name a refused one
   bool firstDrawn_ = false;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;
 };
 
-// The page calls in through plain C functions, so the one app of the page is reached from here.
-WebApp* app = nullptr;
 std::string answer;  // kept until the next call, as the page reads it after the call returns
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* gaslaws_drive(const char* line) {
-  answer = app ? app->drive(line) : "gaslaws: the app has not started";
+EMSCRIPTEN_KEEPALIVE const char* gaslaws_drive(const char* line, int length) {
+  answer =
+      app ? app->drive(line, static_cast<std::size_t>(length)) : "gaslaws: the app has not started";
   return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_shown(int shown) {
+  if (app) app->shown(shown != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
@@ -214,34 +260,39 @@ EMSCRIPTEN_KEEPALIVE void gaslaws_key(const char* name, int down, int repeat) {
 }
 
 int main(int argc, char** argv) {
-  std::vector<const char*> arguments;
-  bool driven = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--driver") {
-      driven = true;
-    } else {
-      arguments.push_back(argv[i]);
-    }
+  // The page gives each parameter of its address as an option and its value.
+  std::vector<std::pair<std::string, std::string>> query;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string_view option = argv[i];
+    if (option.starts_with("--")) option.remove_prefix(2);
+    query.emplace_back(option, argv[i + 1]);
   }
-  auto parsed = parseOptions(static_cast<int>(arguments.size()), arguments.data());
-  if (auto* message = std::get_if<std::string>(&parsed)) {
-    gaslaws_notify("gaslawsFailed", message->c_str());
+  PageStart page = pageOptions(query);
+  if (page.refusal) {
+    gaslaws_notify("gaslawsFailed", page.refusal->c_str());
     return 2;
   }
-  Options options = std::get<Options>(parsed);
-  if (options.script || options.screenshot || options.tour || options.monkey || options.soak) {
-    gaslaws_notify("gaslawsFailed",
-                   "The page takes scene, ads, ad-delay, seed, fps and driver; the other options "
-                   "are for the desktop app.");
-    return 2;
-  }
+  Options& options = page.options;
   gaslaws_open_canvas();
-  static WebApp made(options, driven);
+  static WebApp made(options, page.driven);
+  if (!made.sceneExists(options.scene)) {
+    if (page.driven) {
+      std::string refused = "no scene named \"" + engine::printable(options.scene) + "\"";
+      gaslaws_notify("gaslawsFailed", refused.c_str());
+      return 1;
+    }
+    page.notices.push_back(addressNotice("scene", options.scene));
+    options.scene = "Main Menu";
+  }
   if (auto error = made.start(options.scene)) {
     gaslaws_notify("gaslawsFailed", error->c_str());
     return 1;
   }
   app = &made;
-  emscripten_set_main_loop([] { app->step(); }, 0, false);
+  if (page.driven) gaslaws_expose_driver(static_cast<int>(maxScriptLine));
+  std::string notices;
+  for (const std::string& notice : page.notices) notices += (notices.empty() ? "" : "\n") + notice;
+  if (!notices.empty()) gaslaws_notice(notices.c_str());
+  made.loop();
   return 0;
 }

@@ -39,6 +39,24 @@ function comparable(output) {
   return {...output, state: {...output.state, objects}};
 }
 
+// The page's own ends, where it differs from the desktop on purpose: a browser has no store to
+// rate the app in and no way to quit, so the main menu leaves out Rate Us and Quit, and About
+// takes the middle of the row it shared with Rate Us.
+function asThePageHasIt(output) {
+  if (!output.state || output.state.scene !== 'Main Menu') return output;
+  const left = /^Canvas\/(Rate|Quit) Button(\/|$)/;
+  const objects = output.state.objects.map((object) => {
+    if (!left.test(object.path)) {
+      if (object.path !== 'Canvas/About Button') return object;
+      return {...object, position: [0, ...object.position.slice(1)]};
+    }
+    const hidden = {...object, visible: false};
+    if (object.name.endsWith(' Button')) hidden.active = false;
+    return hidden;
+  });
+  return {...output, state: {...output.state, objects}};
+}
+
 function onTheDesktop(scene, lines) {
   const done = spawnSync(native, ['--headless', '--seed', '3', '--scene', scene, '--script', '-'], {
     input: lines.join('\n') + '\n',
@@ -49,7 +67,7 @@ function onTheDesktop(scene, lines) {
   return done.stdout
     .split('\n')
     .filter((line) => line.trim() !== '')
-    .map((line) => comparable(JSON.parse(line)));
+    .map((line) => asThePageHasIt(comparable(JSON.parse(line))));
 }
 
 describe('the page and the desktop', () => {

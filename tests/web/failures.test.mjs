@@ -149,12 +149,11 @@ describe('the page when the lessons cannot start', () => {
     await page.close();
   });
 
-  test("the app's own refusal to start is on the page", async () => {
-    const {page} = await open(opened.browser, address(opened.server, 'scene=Nowhere'));
-    const {started, message} = await outcome(page);
-    assert.equal(started, false);
-    assert.match(message, /Nowhere/);
-    assert.equal(await statusText(page), message);
+  // A learner's page starts at the main menu instead (address.test.mjs); a test's is strict.
+  test("the app's own refusal to start a driven page is on the page", async () => {
+    const {page} = await open(opened.browser, address(opened.server, 'driver&scene=Nowhere'));
+    assert.deepEqual(await outcome(page), {started: false, message: 'no scene named "Nowhere"'});
+    assert.equal(await statusText(page), 'no scene named "Nowhere"');
     await page.close();
   });
 

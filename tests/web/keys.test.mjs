@@ -35,7 +35,8 @@ test('Tab, Shift+Tab and Return work the main menu from the page', async (t) => 
   await page.keyboard.down('Tab');
   await page.keyboard.down('Tab');
   await page.keyboard.up('Tab');
-  await until(page, 'the focus two on', (state) => state.focus === 'Canvas/Rate Button');
+  // The page has no Rate Us: after About comes the options button.
+  await until(page, 'the focus two on', (state) => state.focus === 'Settings/Settings Button');
   await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');

@@ -76,19 +76,20 @@
     if (!failed) status.textContent = message;
   }
 
+  // One line for the app's driver: what it printed, as JSON lines ending with the done line.
+  // gaslaws.drive exists only on a driven page (?driver), once gaslaws.ready has resolved.
+  function drive(line) {
+    const printed = app.gaslawsDrive(String(line));
+    // A line that is no command is refused as the desktop's driver refuses it, with its reason.
+    if (printed.startsWith('gaslaws: ')) throw new Error(printed);
+    return printed;
+  }
+
   window.gaslaws = {
     ready: ready.promise,
     firstFrame: firstFrame.promise,
     get version() {
       return version;
-    },
-    // One line for the app's driver: what it printed, as JSON lines ending with the done line.
-    drive(line) {
-      if (!app) throw new Error('The app takes commands only once gaslaws.ready has resolved.');
-      const printed = app.ccall('gaslaws_drive', 'string', ['string'], [String(line)]);
-      // A line that is no command is refused as the desktop's driver refuses it, with its reason.
-      if (printed.startsWith('gaslaws: ')) throw new Error(printed);
-      return printed;
     },
     // The app's state as JSON text, as the driver's `state` prints it, in either mode.
     state() {
@@ -295,7 +296,7 @@
     const query = new URLSearchParams(location.search);
     const line = [];
     for (const [name, option] of options) if (query.has(name)) line.push(option, query.get(name));
-    if (query.has('driver')) line.push('--driver');
+    if (query.has('driver')) line.push('--driver', query.get('driver'));
     return line;
   }
 
@@ -324,6 +325,7 @@
       onAbort: (what) => fail(stopped(what)),
       gaslawsReady: () => {
         app = module;
+        if (typeof module.gaslawsDrive === 'function') window.gaslaws.drive = drive;
         say('');
         ready.resolve();
         keepOffline();
