@@ -98,6 +98,20 @@ TEST(ShippedData, DamageAnywhereIsFoundAtStart) {
          data.write(data.asset("Sounds/SwitchClick.wav"), "RIFF");
        },
        {"Panels/Options - Full", "SwitchClick.wav: a sound whose header cannot be read"}},
+      {"a PNG whose header claims 2147483648 × 2147483648 pixels",
+       [](const DataCopy& data) {
+         std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x80\0\0\0\x80\0\0\0", 24);
+         data.write(data.asset("Art/Ball/Huge.png"), png + std::string(16, '\0'));
+       },
+       {"Huge.png: a PNG picture of 2147483648 × 2147483648 pixels, beyond any screen"}},
+      {"a WAV whose data chunk claims 4 GB",
+       [](const DataCopy& data) {
+         std::string wav = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) +
+                           std::string("\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 16) +
+                           std::string("data\xff\xff\xff\xff", 8) + std::string(64, '\0');
+         data.write(data.asset("Sounds/SwitchClick.wav"), wav);
+       },
+       {"SwitchClick.wav: a sound whose header cannot be read"}},
       {"a named pipe among the pictures",
        [](const DataCopy& data) {
          ASSERT_EQ(::mkfifo(data.asset("Art/Ball/Pipe.svg").c_str(), 0644), 0);

@@ -131,7 +131,11 @@ std::optional<float> waveSeconds(const std::filesystem::path& file) {
       byteRate = little32(format.data() + 8);
       in.seekg(size - 16 + (size & 1), std::ios::cur);
     } else if (id == "data") {
-      if (byteRate == 0) return std::nullopt;
+      // A header that claims more sound than the file holds would have the mixer read past it.
+      std::error_code error;
+      auto length = std::filesystem::file_size(file, error);
+      auto at = static_cast<std::uintmax_t>(std::max<std::streamoff>(in.tellg(), 0));
+      if (byteRate == 0 || error || size > length - std::min(at, length)) return std::nullopt;
       return static_cast<float>(static_cast<double>(size) / byteRate);
     } else {
       in.seekg(size + (size & 1), std::ios::cur);
@@ -175,8 +179,13 @@ PictureSize pictureSize(const std::filesystem::path& file) {
     std::array<unsigned char, 24> head{};
     if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
       return where + "too short for a PNG picture";
-    return std::pair{static_cast<float>(big32(head.data() + 16)),
-                     static_cast<float>(big32(head.data() + 20))};
+    std::uint32_t width = big32(head.data() + 16), height = big32(head.data() + 20);
+    // Decoding what such a header claims would take gigabytes; no screen shows that much.
+    constexpr std::uint32_t largest = 16384;
+    if (width == 0 || height == 0 || width > largest || height > largest)
+      return where + "a PNG picture of " + std::to_string(width) + " × " + std::to_string(height) +
+             " pixels, beyond any screen";
+    return std::pair{static_cast<float>(width), static_cast<float>(height)};
   }
   std::string text(static_cast<std::size_t>(length), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
