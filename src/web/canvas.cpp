@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/svg_text.h"
 #include "web/browser.h"
@@ -36,13 +37,48 @@ Canvas::Canvas(const engine::ResourceStore& resources) : resources_(resources), 
     if (it->path().extension() == ".svg") fileOf(it->path());
 }
 
-void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width,
-                  int height) {
+void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+                  bool whole) {
+  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pressed, width, height);
+  whole = whole || width != shownWidth_ || height != shownHeight_;
+  engine::Damage damage = whole ? engine::Damage{.whole = true, .rects = {}}
+                                : engine::damageBetween(shown_, commands, {0, 0, width, height});
+  // A frame like the last one touches the canvas not at all, so the browser composites nothing.
+  if (damage.none()) return;
   ++frame_;
+  paint(commands, damage);
+  shown_ = commands;
+  shownWidth_ = width;
+  shownHeight_ = height;
+}
+
+void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage) {
   gaslaws_begin_frame();
-  for (const engine::DrawCommand& command : drawing_.draw(world, pressed, width, height))
-    run(command);
+  if (damage.whole) paintWithin(commands, std::nullopt);
+  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect);
   gaslaws_end_frame();
+}
+
+void Canvas::paintWithin(const std::vector<engine::DrawCommand>& commands,
+                         std::optional<engine::PixelRect> within) {
+  engine::PixelRect at = within.value_or(engine::PixelRect{});
+  gaslaws_begin_pass(within.has_value(), at.x, at.y, at.w, at.h);
+  std::optional<engine::PixelRect> clip;
+  for (const engine::DrawCommand& command : commands) {
+    if (const auto* limit = std::get_if<engine::DrawClip>(&command)) {
+      clip = limit->to;
+      run(command);
+      continue;
+    }
+    if (within) {
+      std::optional<engine::PixelRect> touched =
+          engine::overlap(engine::extentOf(command), *within);
+      if (touched && clip) touched = engine::overlap(*touched, *clip);
+      if (!touched) continue;
+    }
+    run(command);
+  }
+  gaslaws_end_pass();
 }
 
 void Canvas::run(const engine::DrawCommand& command) {

@@ -432,6 +432,8 @@ mergeInto(LibraryManager.library, {
     Web.voices = new Map();
     Web.canvas = Module['canvas'];
     Web.context = Web.canvas.getContext('2d', {alpha: false});
+    // A context given back after the browser took it (memory running short) starts blank.
+    Web.canvas.addEventListener('contextrestored', function() { Web.redrawWanted = true; });
     var AudioContext = window.AudioContext || window.webkitAudioContext;
     if (AudioContext) Web.audio = new AudioContext();
     var at = function(event) {
@@ -508,12 +510,31 @@ mergeInto(LibraryManager.library, {
     // Rotated pictures are filtered bilinearly, as the desktop's linear scaling does.
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
+  },
+
+  // One rect of the damage at a time: on whole pixels a rect clips exactly, so the pixels in it
+  // are those of the whole frame (a clip of several rects blends turned pictures a level apart).
+  // The commands' own clips meet it, as gaslaws_clip goes back to the state saved after it.
+  gaslaws_begin_pass__deps: ['$Web'],
+  gaslaws_begin_pass: function(clipped, x, y, width, height) {
+    var context = Web.context;
     context.save();
+    if (clipped) {
+      context.beginPath();
+      context.rect(x, y, width, height);
+      context.clip();
+    }
+    context.save();
+  },
+
+  gaslaws_end_pass__deps: ['$Web'],
+  gaslaws_end_pass: function() {
+    Web.context.restore();
+    Web.context.restore();
   },
 
   gaslaws_end_frame__deps: ['$Web'],
   gaslaws_end_frame: function() {
-    Web.context.restore();
     ++Web.frame;
     if (Web.frame % 60 === 0) {
       Web.sweep(Web.rasters, Web.keptFrames);

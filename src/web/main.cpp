@@ -87,7 +87,7 @@ class WebApp {
   std::string drive(const std::string& line) {
     Driver::Result result = driver_.run(line);
     if (result.malformed) return "gaslaws: " + *result.malformed;
-    draw();
+    draw(redrawDue());
     std::string printed = out_.str();
     out_.str("");
     return printed;
@@ -124,9 +124,9 @@ class WebApp {
   void step() {
     if (!firstDrawn_) {
       // The first frame waits until every picture it shows has been decoded by the browser.
-      draw();
+      draw(true);
       if (!gaslaws_pictures_ready()) return;
-      draw();
+      draw(true);
       firstDrawn_ = true;
       last_ = now();
       gaslaws_notify(driven_ ? "gaslawsReady" : "gaslawsFirstFrame", nullptr);
@@ -134,12 +134,12 @@ class WebApp {
       return;
     }
     if (driven_) {
-      if (redrawDue()) draw();
+      if (redrawDue()) draw(true);
       return;
     }
     double time = now();
     if (time - last_ < shortestFrame - frameSlack) {
-      if (redrawDue()) draw();
+      if (redrawDue()) draw(true);
       return;
     }
     auto seconds = static_cast<float>(std::min(time - last_, longestFrame));
@@ -151,20 +151,26 @@ class WebApp {
       return;
     }
     if (sound_) sound_->update();
-    draw();
+    draw(redrawDue());
+  }
+
+  // The frame shown drawn again whole, for a driven page's tests to hold it to what the damage
+  // drew.
+  void redrawWhole() {
+    if (driven_) draw(true);
   }
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
-  void draw() {
+  void draw(bool whole) {
     drawnWidth_ = canvasWidth();
     drawnHeight_ = canvasHeight();
-    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_);
+    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
   }
-  // Between frames the picture is drawn again when a picture has been decoded since, or when
-  // the page resized the canvas, which clears it.
+  // The picture is drawn again whole when a picture has been decoded since, when the canvas lost
+  // its context, or when the page resized the canvas, which clears it.
   bool redrawDue() {
     bool decoded = gaslaws_redraw_wanted();
     return decoded || canvasWidth() != drawnWidth_ || canvasHeight() != drawnHeight_;
@@ -202,6 +208,10 @@ EMSCRIPTEN_KEEPALIVE const char* gaslaws_drive(const char* line) {
 EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
   answer = app ? app->state() : "null";
   return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_redraw_whole() {
+  if (app) app->redrawWhole();
 }
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {
