@@ -252,25 +252,8 @@ std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& comman
 engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {
   if (picture.rotation != 0 || picture.tint.a != 255) return {};
   const Raster* drawn = raster(picture);
-  if (!drawn || drawn->cover.w <= 0 || drawn->cover.h <= 0) return {};
-  engine::PixelRect opaque = drawn->cover;
-  if (picture.flipX) opaque.x = drawn->width - opaque.x - opaque.w;
-  if (picture.flipY) opaque.y = drawn->height - opaque.y - opaque.h;
-  // From the picture's pixels to the target's, rounded inwards, and a pixel less on each side
-  // where it is stretched: a stretched edge pixel mixes with its neighbour.
-  auto inwards = [](int at, int span, int from, int to, bool start) {
-    long scaled = static_cast<long>(at) * to;
-    int pixel = static_cast<int>(start ? (scaled + from - 1) / from : scaled / from);
-    if (from != to) pixel += start ? 1 : -1;
-    return std::clamp(pixel, 0, span);
-  };
-  const engine::PixelRect& to = picture.to;
-  int left = inwards(opaque.x, to.w, drawn->width, to.w, true);
-  int right = inwards(opaque.x + opaque.w, to.w, drawn->width, to.w, false);
-  int top = inwards(opaque.y, to.h, drawn->height, to.h, true);
-  int bottom = inwards(opaque.y + opaque.h, to.h, drawn->height, to.h, false);
-  if (right <= left || bottom <= top) return {};
-  return {to.x + left, to.y + top, right - left, bottom - top};
+  if (!drawn) return {};
+  return engine::pictureCover(picture, drawn->cover, drawn->width, drawn->height);
 }
 
 std::optional<engine::DrawFill> Painter::fillOf(const engine::DrawCommand& command) {

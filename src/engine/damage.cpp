@@ -282,6 +282,28 @@ std::vector<PixelRect> uncovered(const PixelRect& rect, const std::vector<PixelR
   return left;
 }
 
+PixelRect pictureCover(const DrawPicture& picture, PixelRect opaque, int width, int height) {
+  if (picture.rotation != 0 || picture.tint.a != 255) return {};
+  if (empty(opaque) || width <= 0 || height <= 0) return {};
+  if (picture.flipX) opaque.x = width - opaque.x - opaque.w;
+  if (picture.flipY) opaque.y = height - opaque.y - opaque.h;
+  // From the raster's pixels to the target's, rounded inwards, and a pixel less on each side
+  // where it is stretched: a stretched edge pixel mixes with its neighbour.
+  auto inwards = [](int at, int span, int from, int to, bool start) {
+    long scaled = static_cast<long>(at) * to;
+    int pixel = static_cast<int>(start ? (scaled + from - 1) / from : scaled / from);
+    if (from != to) pixel += start ? 1 : -1;
+    return std::clamp(pixel, 0, span);
+  };
+  const PixelRect& to = picture.to;
+  int left = inwards(opaque.x, to.w, width, to.w, true);
+  int right = inwards(opaque.x + opaque.w, to.w, width, to.w, false);
+  int top = inwards(opaque.y, to.h, height, to.h, true);
+  int bottom = inwards(opaque.y + opaque.h, to.h, height, to.h, false);
+  if (right <= left || bottom <= top) return {};
+  return {to.x + left, to.y + top, right - left, bottom - top};
+}
+
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover) {
   if (const DrawFill* fill = std::get_if<DrawFill>(&command))
     return fill->color.a == 255 ? fill->to : PixelRect{};

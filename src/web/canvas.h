@@ -41,6 +41,10 @@ class Canvas final : public engine::FontMetrics {
   void paintWithin(const std::vector<engine::DrawCommand>& commands,
                    std::optional<engine::PixelRect> within);
   void run(const engine::DrawCommand& command);
+  // The pixels of the canvas that the picture surely makes opaque, from its raster's pixels.
+  engine::PixelRect cover(const engine::DrawPicture& picture);
+  // Pixels of the canvas per unit of a nine-piece picture, as drawn at the size it takes.
+  static float unitOf(const engine::DrawPicture& picture);
   // The browser's id of a picture, handed over on first use; -1 when it cannot be had.
   int pictureOf(const engine::DrawPicture& picture);
   // The same for a drawing the engine made in SVG for the size `to`.
@@ -64,6 +68,9 @@ class Canvas final : public engine::FontMetrics {
   std::string scratch_;
   // What the canvas shows: the commands last drawn, on a canvas of this size.
   std::vector<engine::DrawCommand> shown_;
+  // The opaque rect of each raster asked for, by what it is a raster of.
+  std::unordered_map<std::string, engine::PixelRect> covers_;
+  std::vector<std::uint8_t> pixels_;
   int shownWidth_ = 0, shownHeight_ = 0;
 };
 

@@ -200,6 +200,24 @@ mergeInto(LibraryManager.library, {
       return made;
     },
 
+    // What a raster of the picture is kept under, or null while it cannot be drawn.
+    rasterKey: function(id, border, unit, disabled, width, height) {
+      var source = Web.sources[id];
+      if (!source || !source.ready || width <= 0 || height <= 0) return null;
+      return id + '#' + source.serial + ' ' + width + 'x' + height + ' ' + border + ' ' + unit +
+             (disabled ? ' disabled' : '');
+    },
+
+    // The picture at its size, kept while it is drawn.
+    raster: function(key, id, border, unit, disabled, width, height) {
+      var source = Web.sources[id];
+      return Web.remember(Web.rasters, key, function() {
+        var made = border > 0 ? Web.slice(source, width, height, border, unit)
+                              : Web.rasterise(source, width, height);
+        return disabled ? Web.flatten(made) : made;
+      });
+    },
+
     // Whether every pixel that shows is white (a particle's dot), so that a tint is its colour.
     white: function(raster) {
       if (raster.white === undefined) {
@@ -607,15 +625,9 @@ mergeInto(LibraryManager.library, {
   gaslaws_picture__deps: ['$Web'],
   gaslaws_picture: function(id, border, unit, disabled, x, y, width, height, r, g, b, a,
                             rotation, flipX, flipY) {
-    var source = Web.sources[id];
-    if (!source || !source.ready || width <= 0 || height <= 0 || a === 0) return;
-    var key = id + '#' + source.serial + ' ' + width + 'x' + height + ' ' + border + ' ' + unit +
-              (disabled ? ' disabled' : '');
-    var raster = Web.remember(Web.rasters, key, function() {
-      var made = border > 0 ? Web.slice(source, width, height, border, unit)
-                            : Web.rasterise(source, width, height);
-      return disabled ? Web.flatten(made) : made;
-    });
+    if (a === 0) return;
+    var key = Web.rasterKey(id, border, unit, disabled, width, height);
+    var raster = key && Web.raster(key, id, border, unit, disabled, width, height);
     if (!raster) return;
     // The raster is the picture at its size; a tinted one may lie at the top-left of a larger
     // scratch canvas.
@@ -632,6 +644,15 @@ mergeInto(LibraryManager.library, {
     context.scale(flipX ? -1 : 1, flipY ? -1 : 1);
     context.drawImage(tinted, 0, 0, width, height, -width / 2, -height / 2, width, height);
     context.restore();
+  },
+
+  gaslaws_picture_pixels__deps: ['$Web'],
+  gaslaws_picture_pixels: function(id, border, unit, disabled, width, height, into) {
+    var key = Web.rasterKey(id, border, unit, disabled, width, height);
+    var raster = key && Web.raster(key, id, border, unit, disabled, width, height);
+    if (!raster) return 0;
+    HEAPU8.set(raster.getContext('2d').getImageData(0, 0, width, height).data, into);
+    return 1;
   },
 
   gaslaws_text__deps: ['$Web'],
