@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     rasters: null,  // Map: key -> {canvas, used}
     tinted: null,
     scratch: null,  // a canvas to tint white pictures on, as they are drawn
+    scratchContext: null,
     texts: null,    // Map: key -> {canvas, used}, a run or glyph as the desktop makes its texture
     faces: null,    // font -> {ascent, descent, advances: Map character -> advance}, design size
     glyphs: null,   // Map: font/pixels/character -> {advance in 64ths of a pixel, left, right}
@@ -242,7 +243,7 @@ mergeInto(LibraryManager.library, {
           scratch.width = Math.max(scratch.width, raster.width);
           scratch.height = Math.max(scratch.height, raster.height);
         }
-        var context = scratch.getContext('2d');
+        var context = Web.scratchContext;
         context.globalCompositeOperation = 'copy';
         context.drawImage(raster, 0, 0);
         context.globalCompositeOperation = 'source-in';
@@ -442,6 +443,8 @@ mergeInto(LibraryManager.library, {
     Web.rasters = new Map();
     Web.tinted = new Map();
     Web.scratch = Web.blank(1, 1);
+    // Asked for once: a dot of an effect is tinted on it many times a frame.
+    Web.scratchContext = Web.scratch.getContext('2d');
     Web.texts = new Map();
     Web.faces = [];
     Web.glyphs = new Map();
