@@ -79,6 +79,17 @@ PixelRect opaqueInterior(int width, int height, Opaque opaque) {
 // its raster of `width`×`height` pixels: none where it is turned or translucent.
 PixelRect pictureCover(const DrawPicture& picture, PixelRect opaque, int width, int height);
 
+// What later opaque commands hide of a frame's commands within `target`, found with the covers
+// of the few largest (a backdrop, a panel, a card), which hide all that is worth leaving out.
+struct Hidden {
+  std::vector<bool> hidden;  // by place: wholly hidden, so it need not be drawn
+  // The large commands that covers hide in part, by place, with what is left of each to see: a
+  // translucent fill under a card need be blended only there.
+  std::vector<std::pair<std::size_t, std::vector<PixelRect>>> partlySeen;
+};
+Hidden hiddenByCovers(const std::vector<DrawCommand>& commands, PixelRect target,
+                      const PictureCover& pictureCover);
+
 // A command of this frame that the frame before drew too, with the same clip and in the same
 // order relative to the other commands both frames draw, puts the same pixels there again. Every
 // other command's pixels, where it was and where it is, are damaged, but for those under the

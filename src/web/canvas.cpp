@@ -52,30 +52,41 @@ void Canvas::draw(const engine::World& world, const engine::Object* pressed, int
   // A frame like the last one touches the canvas not at all, so the browser composites nothing.
   if (damage.none()) return;
   ++frame_;
-  paint(commands, damage);
+  paint(commands, damage, {0, 0, width, height});
   shown_ = commands;
   shownWidth_ = width;
   shownHeight_ = height;
 }
 
-void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage) {
+void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage,
+                   engine::PixelRect surface) {
   gaslaws_begin_frame();
-  if (damage.whole) paintWithin(commands, std::nullopt);
-  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect);
+  if (damage.whole) paintWithin(commands, std::nullopt, surface);
+  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect, surface);
   gaslaws_end_frame();
 }
 
 void Canvas::paintWithin(const std::vector<engine::DrawCommand>& commands,
-                         std::optional<engine::PixelRect> within) {
+                         std::optional<engine::PixelRect> within, engine::PixelRect surface) {
+  // What opaque pictures and fills drawn later hide there is left out: the fills of the canvas
+  // under a backdrop, a scene under the ad's card.
+  std::vector<bool> hidden;
+  if (skipHidden_)
+    hidden = engine::hiddenByCovers(
+                 commands, within.value_or(surface),
+                 [this](const engine::DrawPicture& picture) { return cover(picture); })
+                 .hidden;
   engine::PixelRect at = within.value_or(engine::PixelRect{});
   gaslaws_begin_pass(within.has_value(), at.x, at.y, at.w, at.h);
   std::optional<engine::PixelRect> clip;
-  for (const engine::DrawCommand& command : commands) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const engine::DrawCommand& command = commands[i];
     if (const auto* limit = std::get_if<engine::DrawClip>(&command)) {
       clip = limit->to;
       run(command);
       continue;
     }
+    if (!hidden.empty() && hidden[i]) continue;
     if (within) {
       std::optional<engine::PixelRect> touched =
           engine::overlap(engine::extentOf(command), *within);

@@ -29,6 +29,10 @@ class Canvas final : public engine::FontMetrics {
   void draw(const engine::World& world, const engine::Object* pressed, int width, int height,
             bool whole);
 
+  // Whether to leave out commands that later opaque ones wholly hide (the default): off to
+  // compare with a frame drawn command by command.
+  void skipHidden(bool skip) { skipHidden_ = skip; }
+
   float width(engine::Font font, int pixels, std::string_view text) override;
   float height(engine::Font font, int pixels) override;
   float digitAdvance(engine::Font font, int pixels) override;
@@ -36,10 +40,11 @@ class Canvas final : public engine::FontMetrics {
 
  private:
   // The frame's commands that touch the damage, clipped to it.
-  void paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage);
+  void paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage,
+             engine::PixelRect surface);
   // Those that touch `within`, clipped to it; all of them where it is nullopt.
   void paintWithin(const std::vector<engine::DrawCommand>& commands,
-                   std::optional<engine::PixelRect> within);
+                   std::optional<engine::PixelRect> within, engine::PixelRect surface);
   void run(const engine::DrawCommand& command);
   // The pixels of the canvas that the picture surely makes opaque, from its raster's pixels.
   engine::PixelRect cover(const engine::DrawPicture& picture);
@@ -72,6 +77,7 @@ class Canvas final : public engine::FontMetrics {
   std::unordered_map<std::string, engine::PixelRect> covers_;
   std::vector<std::uint8_t> pixels_;
   int shownWidth_ = 0, shownHeight_ = 0;
+  bool skipHidden_ = true;
 };
 
 }  // namespace web

@@ -154,10 +154,13 @@ class WebApp {
     draw(redrawDue());
   }
 
-  // The frame shown drawn again whole, for a driven page's tests to hold it to what the damage
-  // drew.
+  // The frame shown drawn again whole, command by command, for a driven page's tests to hold it
+  // to what the damage drew.
   void redrawWhole() {
-    if (driven_) draw(true);
+    if (!driven_) return;
+    canvas_.skipHidden(false);
+    draw(true);
+    canvas_.skipHidden(true);
   }
 
  private:
