@@ -21,8 +21,8 @@ int gaslaws_pictures_ready();
 int gaslaws_redraw_wanted();
 void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
                      int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
-// Writes the RGBA pixels of the picture's raster, as gaslaws_picture would draw it at its own
-// size, into `into` (width × height × 4 bytes); 0 while the browser has not decoded it.
+// Writes the RGBA pixels of the picture's raster, as gaslaws_picture draws it at its own size,
+// into `into` (width × height × 4 bytes); 0 where no frame before this one has made it.
 int gaslaws_picture_pixels(int id, float border, float unit, int disabled, int width, int height,
                            unsigned char* into);
 // `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen. `stretch`: the

@@ -158,7 +158,8 @@ engine::PixelRect Canvas::cover(const engine::DrawPicture& picture) {
     int id = pictureOf(picture);
     if (id < 0) return {};
     pixels_.resize(static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) * 4);
-    // A picture the browser has not decoded yet draws nothing, and covers nothing until it has.
+    // A picture that no earlier frame drew at this size covers nothing yet: it may take another
+    // size every frame.
     if (!gaslaws_picture_pixels(id, picture.border, unit, picture.look == engine::Look::Disabled,
                                 to.w, to.h, pixels_.data()))
       return {};

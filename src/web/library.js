@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
       if (!found) {
         var made = make();
         if (!made) return null;
-        found = {canvas: made, used: Web.frame};
+        found = {canvas: made, used: Web.frame, made: Web.frame};
         map.set(key, found);
       }
       found.used = Web.frame;
@@ -650,11 +650,13 @@ mergeInto(LibraryManager.library, {
   },
 
   gaslaws_picture_pixels__deps: ['$Web'],
+  // Only a raster that an earlier frame made is read: one that takes a new size every frame (the
+  // ball growing) would be read back every frame, for a cover that no later frame keeps.
   gaslaws_picture_pixels: function(id, border, unit, disabled, width, height, into) {
     var key = Web.rasterKey(id, border, unit, disabled, width, height);
-    var raster = key && Web.raster(key, id, border, unit, disabled, width, height);
-    if (!raster) return 0;
-    HEAPU8.set(raster.getContext('2d').getImageData(0, 0, width, height).data, into);
+    var found = key && Web.rasters.get(key);
+    if (!found || found.made === Web.frame) return 0;
+    HEAPU8.set(found.canvas.getContext('2d').getImageData(0, 0, width, height).data, into);
     return 1;
   },
 
