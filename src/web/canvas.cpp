@@ -60,22 +60,22 @@ void Canvas::draw(const engine::World& world, const engine::Object* pressed, int
 
 void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage,
                    engine::PixelRect surface) {
+  // What opaque pictures and fills drawn later hide is left out: the fills of the canvas under a
+  // backdrop, a scene under the ad's card. Found once for the whole canvas, which holds for each
+  // rect of it, as a frame of many rects would spend more finding it for each than it saves.
+  hidden_.clear();
+  if (skipHidden_)
+    hidden_ = engine::hiddenByCovers(commands, surface, [this](const engine::DrawPicture& picture) {
+                return cover(picture);
+              }).hidden;
   gaslaws_begin_frame();
-  if (damage.whole) paintWithin(commands, std::nullopt, surface);
-  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect, surface);
+  if (damage.whole) paintWithin(commands, std::nullopt);
+  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect);
   gaslaws_end_frame();
 }
 
 void Canvas::paintWithin(const std::vector<engine::DrawCommand>& commands,
-                         std::optional<engine::PixelRect> within, engine::PixelRect surface) {
-  // What opaque pictures and fills drawn later hide there is left out: the fills of the canvas
-  // under a backdrop, a scene under the ad's card.
-  std::vector<bool> hidden;
-  if (skipHidden_)
-    hidden = engine::hiddenByCovers(
-                 commands, within.value_or(surface),
-                 [this](const engine::DrawPicture& picture) { return cover(picture); })
-                 .hidden;
+                         std::optional<engine::PixelRect> within) {
   engine::PixelRect at = within.value_or(engine::PixelRect{});
   gaslaws_begin_pass(within.has_value(), at.x, at.y, at.w, at.h);
   std::optional<engine::PixelRect> clip;
@@ -86,7 +86,7 @@ void Canvas::paintWithin(const std::vector<engine::DrawCommand>& commands,
       run(command);
       continue;
     }
-    if (!hidden.empty() && hidden[i]) continue;
+    if (!hidden_.empty() && hidden_[i]) continue;
     if (within) {
       std::optional<engine::PixelRect> touched =
           engine::overlap(engine::extentOf(command), *within);

@@ -44,7 +44,7 @@ class Canvas final : public engine::FontMetrics {
              engine::PixelRect surface);
   // Those that touch `within`, clipped to it; all of them where it is nullopt.
   void paintWithin(const std::vector<engine::DrawCommand>& commands,
-                   std::optional<engine::PixelRect> within, engine::PixelRect surface);
+                   std::optional<engine::PixelRect> within);
   void run(const engine::DrawCommand& command);
   // The pixels of the canvas that the picture surely makes opaque, from its raster's pixels.
   engine::PixelRect cover(const engine::DrawPicture& picture);
@@ -78,6 +78,7 @@ class Canvas final : public engine::FontMetrics {
   std::vector<std::uint8_t> pixels_;
   int shownWidth_ = 0, shownHeight_ = 0;
   bool skipHidden_ = true;
+  std::vector<bool> hidden_;  // by place in the frame's commands: hidden by later ones
 };
 
 }  // namespace web
