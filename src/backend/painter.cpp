@@ -186,91 +186,26 @@ const Raster* Painter::raster(const engine::DrawPicture& picture) {
 
 std::vector<bool> Painter::hidden(const std::vector<engine::DrawCommand>& commands,
                                   std::optional<engine::PixelRect> within) {
-  std::vector<bool> result(commands.size(), false);
   cutFills_.clear();
-  if (!skipHidden_) return result;
-  std::vector<std::optional<engine::PixelRect>> clips(commands.size());
-  std::optional<engine::PixelRect> clip;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (const auto* limit = std::get_if<engine::DrawClip>(&commands[i])) clip = limit->to;
-    clips[i] = clip;
-  }
+  if (!skipHidden_) return std::vector<bool>(commands.size(), false);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const engine::PixelRect target = within.value_or(engine::PixelRect{0, 0, width, height});
-  auto inside = [&](const engine::PixelRect& rect, std::size_t i) {
-    std::optional<engine::PixelRect> seen = engine::overlap(rect, target);
-    if (seen && clips[i]) seen = engine::overlap(*seen, *clips[i]);
-    return seen.value_or(engine::PixelRect{});
-  };
-  // A few large covers hide all that can be hidden: a backdrop, a panel, a card. The largest
-  // are kept: a scene's many small opaque pictures drawn over its backdrop must not crowd out
-  // the backdrop's tiles, which hide the fills of the whole canvas drawn before them.
-  constexpr std::size_t mostCovers = 8;
-  auto area = [](const engine::PixelRect& rect) { return std::int64_t{rect.w} * rect.h; };
-  std::vector<engine::PixelRect> covers;
-  auto coverOfPicture = [this](const engine::DrawPicture& picture) { return cover(picture); };
-  for (std::size_t i = commands.size(); i-- > 0;) {
-    if (std::holds_alternative<engine::DrawClip>(commands[i])) continue;
-    engine::PixelRect drawn = inside(engine::extentOf(commands[i]), i);
-    if (drawn.w <= 0 || drawn.h <= 0) continue;
-    std::vector<engine::PixelRect> seen = engine::uncovered(drawn, covers);
-    if (seen.empty()) {
-      result[i] = true;
-      continue;
-    }
-    // A translucent fill, a dim under a card, blends only what the covers leave of it; only a
-    // large one is worth looking up.
-    constexpr std::size_t mostParts = 16;
-    constexpr std::int64_t large = 64 * 64;
-    if (area(drawn) >= large && !(seen.size() == 1 && seen.front() == drawn) &&
-        seen.size() <= mostParts) {
-      std::optional<engine::DrawFill> fill = fillOf(commands[i]);
-      if (fill && fill->color.a < 255) cutFills_.push_back({i, fill->color, std::move(seen)});
-    }
-    // Once the covers are all taken, only a larger picture is looked up to replace one.
-    if (covers.size() == mostCovers &&
-        area(drawn) <=
-            area(*std::min_element(covers.begin(), covers.end(), [&](const auto& a, const auto& b) {
-              return area(a) < area(b);
-            })))
-      continue;
-    engine::PixelRect opaque = inside(engine::coverOf(commands[i], coverOfPicture), i);
-    if (opaque.w <= 0 || opaque.h <= 0) continue;
-    if (covers.size() < mostCovers) {
-      covers.push_back(opaque);
-      continue;
-    }
-    auto smallest =
-        std::min_element(covers.begin(), covers.end(),
-                         [&](const auto& a, const auto& b) { return area(a) < area(b); });
-    if (area(*smallest) < area(opaque)) *smallest = opaque;
+  engine::Hidden found =
+      engine::hiddenByCovers(commands, within.value_or(engine::PixelRect{0, 0, width, height}),
+                             [this](const engine::DrawPicture& picture) { return cover(picture); });
+  // A translucent fill, a dim under a card, blends only what the covers leave of it.
+  for (auto& [i, parts] : found.partlySeen) {
+    std::optional<engine::DrawFill> fill = fillOf(commands[i]);
+    if (fill && fill->color.a < 255) cutFills_.push_back({i, fill->color, std::move(parts)});
   }
-  return result;
+  return std::move(found.hidden);
 }
 
 engine::PixelRect Painter::cover(const engine::DrawPicture& picture) {
   if (picture.rotation != 0 || picture.tint.a != 255) return {};
   const Raster* drawn = raster(picture);
-  if (!drawn || drawn->cover.w <= 0 || drawn->cover.h <= 0) return {};
-  engine::PixelRect opaque = drawn->cover;
-  if (picture.flipX) opaque.x = drawn->width - opaque.x - opaque.w;
-  if (picture.flipY) opaque.y = drawn->height - opaque.y - opaque.h;
-  // From the picture's pixels to the target's, rounded inwards, and a pixel less on each side
-  // where it is stretched: a stretched edge pixel mixes with its neighbour.
-  auto inwards = [](int at, int span, int from, int to, bool start) {
-    long scaled = static_cast<long>(at) * to;
-    int pixel = static_cast<int>(start ? (scaled + from - 1) / from : scaled / from);
-    if (from != to) pixel += start ? 1 : -1;
-    return std::clamp(pixel, 0, span);
-  };
-  const engine::PixelRect& to = picture.to;
-  int left = inwards(opaque.x, to.w, drawn->width, to.w, true);
-  int right = inwards(opaque.x + opaque.w, to.w, drawn->width, to.w, false);
-  int top = inwards(opaque.y, to.h, drawn->height, to.h, true);
-  int bottom = inwards(opaque.y + opaque.h, to.h, drawn->height, to.h, false);
-  if (right <= left || bottom <= top) return {};
-  return {to.x + left, to.y + top, right - left, bottom - top};
+  if (!drawn) return {};
+  return engine::pictureCover(picture, drawn->cover, drawn->width, drawn->height);
 }
 
 std::optional<engine::DrawFill> Painter::fillOf(const engine::DrawCommand& command) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/svg_text.h"
 
 namespace backend {
@@ -106,43 +107,15 @@ bool allOpaque(SDL_Surface& surface) {
   return opaque;
 }
 
-// The largest rect of opaque pixels among those of a band of rows, for bands ever narrower
-// about the middle: enough for the panels and cards that are opaque but for rounded corners.
 engine::PixelRect opaqueInterior(SDL_Surface& surface) {
-  if (surface.w <= 0 || surface.h <= 0) return {};
-  const int middle = surface.w / 2;
-  // Each row's run of opaque pixels through the middle column, empty where that is not opaque.
-  std::vector<std::pair<int, int>> runs(static_cast<std::size_t>(surface.h), {0, 0});
   SDL_LockSurface(&surface);
-  for (int y = 0; y < surface.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) +
-                                                 y * surface.pitch);
-    auto opaque = [&](int x) { return row[x] >> 24 == 255; };  // ARGB8888
-    if (!opaque(middle)) continue;
-    int left = middle, right = middle + 1;
-    while (left > 0 && opaque(left - 1)) --left;
-    while (right < surface.w && opaque(right)) ++right;
-    runs[static_cast<std::size_t>(y)] = {left, right};
-  }
+  engine::PixelRect found = engine::opaqueInterior(surface.w, surface.h, [&](int x, int y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
+    return row[x] >> 24 == 255;  // ARGB8888
+  });
   SDL_UnlockSurface(&surface);
-  int top = surface.h / 2, bottom = top;  // the rows through the middle whose run is not empty
-  auto open = [&](int y) { return runs[static_cast<std::size_t>(y)].second > 0; };
-  if (!open(top)) return {};
-  while (top > 0 && open(top - 1)) --top;
-  while (bottom < surface.h && open(bottom)) ++bottom;
-  engine::PixelRect best;
-  constexpr int steps = 32;
-  for (int step = 0; step < steps; ++step) {
-    int inset = (bottom - top) * step / (2 * steps);
-    int left = 0, right = surface.w;
-    for (int y = top + inset; y < bottom - inset; ++y) {
-      left = std::max(left, runs[static_cast<std::size_t>(y)].first);
-      right = std::min(right, runs[static_cast<std::size_t>(y)].second);
-    }
-    engine::PixelRect band{left, top + inset, right - left, bottom - top - 2 * inset};
-    if (band.w > 0 && band.h > 0 && band.w * band.h > best.w * best.h) best = band;
-  }
-  return best;
+  return found;
 }
 
 // The one colour of a picture whose pixels are all alike, such as a fade or a dim.

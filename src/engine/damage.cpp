@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string_view>
@@ -282,6 +283,28 @@ std::vector<PixelRect> uncovered(const PixelRect& rect, const std::vector<PixelR
   return left;
 }
 
+PixelRect pictureCover(const DrawPicture& picture, PixelRect opaque, int width, int height) {
+  if (picture.rotation != 0 || picture.tint.a != 255) return {};
+  if (empty(opaque) || width <= 0 || height <= 0) return {};
+  if (picture.flipX) opaque.x = width - opaque.x - opaque.w;
+  if (picture.flipY) opaque.y = height - opaque.y - opaque.h;
+  // From the raster's pixels to the target's, rounded inwards, and a pixel less on each side
+  // where it is stretched: a stretched edge pixel mixes with its neighbour.
+  auto inwards = [](int at, int span, int from, int to, bool start) {
+    long scaled = static_cast<long>(at) * to;
+    int pixel = static_cast<int>(start ? (scaled + from - 1) / from : scaled / from);
+    if (from != to) pixel += start ? 1 : -1;
+    return std::clamp(pixel, 0, span);
+  };
+  const PixelRect& to = picture.to;
+  int left = inwards(opaque.x, to.w, width, to.w, true);
+  int right = inwards(opaque.x + opaque.w, to.w, width, to.w, false);
+  int top = inwards(opaque.y, to.h, height, to.h, true);
+  int bottom = inwards(opaque.y + opaque.h, to.h, height, to.h, false);
+  if (right <= left || bottom <= top) return {};
+  return {to.x + left, to.y + top, right - left, bottom - top};
+}
+
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover) {
   if (const DrawFill* fill = std::get_if<DrawFill>(&command))
     return fill->color.a == 255 ? fill->to : PixelRect{};
@@ -340,6 +363,59 @@ PixelRect extentOf(const DrawCommand& command) {
     return box(c.x, c.y, c.x, c.y, disc->radius + 1);
   }
   return {};
+}
+
+Hidden hiddenByCovers(const std::vector<DrawCommand>& commands, PixelRect target,
+                      const PictureCover& pictureCover) {
+  Hidden found;
+  found.hidden.assign(commands.size(), false);
+  std::vector<std::optional<PixelRect>> clips(commands.size());
+  std::optional<PixelRect> clip;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (const auto* limit = std::get_if<DrawClip>(&commands[i])) clip = limit->to;
+    clips[i] = clip;
+  }
+  auto inside = [&](const PixelRect& rect, std::size_t i) {
+    std::optional<PixelRect> seen = overlap(rect, target);
+    if (seen && clips[i]) seen = overlap(*seen, *clips[i]);
+    return seen.value_or(PixelRect{});
+  };
+  // A few large covers hide all that can be hidden: a backdrop, a panel, a card. The largest
+  // are kept: a scene's many small opaque pictures drawn over its backdrop must not crowd out
+  // the backdrop's tiles, which hide the fills of the whole canvas drawn before them.
+  constexpr std::size_t mostCovers = 8;
+  auto area = [](const PixelRect& rect) { return std::int64_t{rect.w} * rect.h; };
+  auto smaller = [&](const PixelRect& a, const PixelRect& b) { return area(a) < area(b); };
+  std::vector<PixelRect> covers;
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    if (std::holds_alternative<DrawClip>(commands[i])) continue;
+    PixelRect drawn = inside(extentOf(commands[i]), i);
+    if (empty(drawn)) continue;
+    std::vector<PixelRect> seen = uncovered(drawn, covers);
+    if (seen.empty()) {
+      found.hidden[i] = true;
+      continue;
+    }
+    // Only a large command is worth drawing in parts.
+    constexpr std::size_t mostParts = 16;
+    constexpr std::int64_t large = 64 * 64;
+    if (area(drawn) >= large && !(seen.size() == 1 && seen.front() == drawn) &&
+        seen.size() <= mostParts)
+      found.partlySeen.emplace_back(i, std::move(seen));
+    // Once the covers are all taken, only a larger picture is looked up to replace one.
+    if (covers.size() == mostCovers &&
+        area(drawn) <= area(*std::min_element(covers.begin(), covers.end(), smaller)))
+      continue;
+    PixelRect opaque = inside(coverOf(commands[i], pictureCover), i);
+    if (empty(opaque)) continue;
+    if (covers.size() < mostCovers) {
+      covers.push_back(opaque);
+      continue;
+    }
+    auto smallest = std::min_element(covers.begin(), covers.end(), smaller);
+    if (area(*smallest) < area(opaque)) *smallest = opaque;
+  }
+  return found;
 }
 
 Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,

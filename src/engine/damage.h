@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/draw_commands.h"
@@ -35,6 +38,57 @@ struct Damage {
 // nothing for a text, a line or a disc, whose edges are soft.
 using PictureCover = std::function<PixelRect(const DrawPicture&)>;
 PixelRect coverOf(const DrawCommand& command, const PictureCover& pictureCover);
+
+// The largest rect of opaque pixels among those of a band of rows, for bands ever narrower about
+// the middle: enough for the panels and cards that are opaque but for rounded corners, found
+// once a picture is rasterised. `opaque(x, y)` says whether the raster's pixel there is.
+template <class Opaque>
+PixelRect opaqueInterior(int width, int height, Opaque opaque) {
+  if (width <= 0 || height <= 0) return {};
+  const int middle = width / 2;
+  // Each row's run of opaque pixels through the middle column, empty where that is not opaque.
+  std::vector<std::pair<int, int>> runs(static_cast<std::size_t>(height), {0, 0});
+  for (int y = 0; y < height; ++y) {
+    if (!opaque(middle, y)) continue;
+    int left = middle, right = middle + 1;
+    while (left > 0 && opaque(left - 1, y)) --left;
+    while (right < width && opaque(right, y)) ++right;
+    runs[static_cast<std::size_t>(y)] = {left, right};
+  }
+  int top = height / 2, bottom = top;  // the rows through the middle whose run is not empty
+  auto open = [&](int y) { return runs[static_cast<std::size_t>(y)].second > 0; };
+  if (!open(top)) return {};
+  while (top > 0 && open(top - 1)) --top;
+  while (bottom < height && open(bottom)) ++bottom;
+  PixelRect best;
+  constexpr int steps = 32;
+  for (int step = 0; step < steps; ++step) {
+    int inset = (bottom - top) * step / (2 * steps);
+    int left = 0, right = width;
+    for (int y = top + inset; y < bottom - inset; ++y) {
+      left = std::max(left, runs[static_cast<std::size_t>(y)].first);
+      right = std::min(right, runs[static_cast<std::size_t>(y)].second);
+    }
+    PixelRect band{left, top + inset, right - left, bottom - top - 2 * inset};
+    if (band.w > 0 && band.h > 0 && band.w * band.h > best.w * best.h) best = band;
+  }
+  return best;
+}
+
+// The pixels of the target that a picture surely makes opaque, from `opaque`, the opaque rect of
+// its raster of `width`×`height` pixels: none where it is turned or translucent.
+PixelRect pictureCover(const DrawPicture& picture, PixelRect opaque, int width, int height);
+
+// What later opaque commands hide of a frame's commands within `target`, found with the covers
+// of the few largest (a backdrop, a panel, a card), which hide all that is worth leaving out.
+struct Hidden {
+  std::vector<bool> hidden;  // by place: wholly hidden, so it need not be drawn
+  // The large commands that covers hide in part, by place, with what is left of each to see: a
+  // translucent fill under a card need be blended only there.
+  std::vector<std::pair<std::size_t, std::vector<PixelRect>>> partlySeen;
+};
+Hidden hiddenByCovers(const std::vector<DrawCommand>& commands, PixelRect target,
+                      const PictureCover& pictureCover);
 
 // A command of this frame that the frame before drew too, with the same clip and in the same
 // order relative to the other commands both frames draw, puts the same pixels there again. Every

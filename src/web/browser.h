@@ -7,14 +7,24 @@ void gaslaws_open_canvas();
 int gaslaws_canvas_width();
 int gaslaws_canvas_height();
 void gaslaws_begin_frame();
+// A pass over the frame's commands; `clipped`: what they draw, up to gaslaws_end_pass, is clipped
+// to the rect.
+void gaslaws_begin_pass(int clipped, int x, int y, int width, int height);
+void gaslaws_end_pass();
 void gaslaws_end_frame();
 void gaslaws_fill(int x, int y, int width, int height, int r, int g, int b, int a);
 void gaslaws_clip(int clipped, int x, int y, int width, int height);
 void gaslaws_picture_source(int id, const char* svg, float width, float height);
 int gaslaws_pictures_ready();
+// Whether the canvas must be drawn whole: a picture was decoded since the last call, or the
+// canvas's context was lost and restored, which clears it.
 int gaslaws_redraw_wanted();
 void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
                      int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
+// Writes the RGBA pixels of the picture's raster, as gaslaws_picture draws it at its own size,
+// into `into` (width × height × 4 bytes); 0 where no frame before this one has made it.
+int gaslaws_picture_pixels(int id, float border, float unit, int disabled, int width, int height,
+                           unsigned char* into);
 // `glyph`: one glyph placed on its cell, drawn with its own bearing from the pen. `stretch`: the
 // letters drawn that many times the size they are made at (engine::DrawText).
 void gaslaws_text(int font, int pixels, const char* text, float x, float y, int glyph, int r, int g,

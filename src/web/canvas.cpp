@@ -1,8 +1,11 @@
 #include "web/canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "engine/svg_text.h"
 #include "web/browser.h"
@@ -21,6 +24,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // panel opens is a new drawing every frame: those no frame has drawn for a while give their ids
 // to new ones, and the page keeps no more of them than this.
 constexpr std::size_t keptDrawings = 256;
+constexpr std::size_t keptCovers = 1024;
 
 // A line's points go to the page as one run of floats.
 static_assert(sizeof(engine::PixelPoint) == 2 * sizeof(float));
@@ -36,13 +40,62 @@ Canvas::Canvas(const engine::ResourceStore& resources) : resources_(resources), 
     if (it->path().extension() == ".svg") fileOf(it->path());
 }
 
-void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width,
-                  int height) {
+void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+                  bool whole) {
+  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pressed, width, height);
+  whole = whole || width != shownWidth_ || height != shownHeight_;
+  engine::Damage damage = whole ? engine::Damage{.whole = true, .rects = {}}
+                                : engine::damageBetween(shown_, commands, {0, 0, width, height},
+                                                        [this](const engine::DrawPicture& picture) {
+                                                          return cover(picture);
+                                                        });
+  // A frame like the last one touches the canvas not at all, so the browser composites nothing.
+  if (damage.none()) return;
   ++frame_;
+  paint(commands, damage, {0, 0, width, height});
+  shown_ = commands;
+  shownWidth_ = width;
+  shownHeight_ = height;
+}
+
+void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage,
+                   engine::PixelRect surface) {
+  // What opaque pictures and fills drawn later hide is left out: the fills of the canvas under a
+  // backdrop, a scene under the ad's card. Found once for the whole canvas, which holds for each
+  // rect of it, as a frame of many rects would spend more finding it for each than it saves.
+  hidden_.clear();
+  if (skipHidden_)
+    hidden_ = engine::hiddenByCovers(commands, surface, [this](const engine::DrawPicture& picture) {
+                return cover(picture);
+              }).hidden;
   gaslaws_begin_frame();
-  for (const engine::DrawCommand& command : drawing_.draw(world, pressed, width, height))
-    run(command);
+  if (damage.whole) paintWithin(commands, std::nullopt);
+  for (const engine::PixelRect& rect : damage.rects) paintWithin(commands, rect);
   gaslaws_end_frame();
+}
+
+void Canvas::paintWithin(const std::vector<engine::DrawCommand>& commands,
+                         std::optional<engine::PixelRect> within) {
+  engine::PixelRect at = within.value_or(engine::PixelRect{});
+  gaslaws_begin_pass(within.has_value(), at.x, at.y, at.w, at.h);
+  std::optional<engine::PixelRect> clip;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const engine::DrawCommand& command = commands[i];
+    if (const auto* limit = std::get_if<engine::DrawClip>(&command)) {
+      clip = limit->to;
+      run(command);
+      continue;
+    }
+    if (!hidden_.empty() && hidden_[i]) continue;
+    if (within) {
+      std::optional<engine::PixelRect> touched =
+          engine::overlap(engine::extentOf(command), *within);
+      if (touched && clip) touched = engine::overlap(*touched, *clip);
+      if (!touched) continue;
+    }
+    run(command);
+  }
+  gaslaws_end_pass();
 }
 
 void Canvas::run(const engine::DrawCommand& command) {
@@ -60,13 +113,10 @@ void Canvas::run(const engine::DrawCommand& command) {
                    if (id < 0) return;
                    const engine::PixelRect& to = picture.to;
                    const engine::Color& tint = picture.tint;
-                   // The page draws every picture at the size it takes: a nine-piece one made
-                   // for another size (easing in or out) keeps its edges in proportion.
-                   float unit = picture.unit * static_cast<float>(to.w) /
-                                static_cast<float>(std::max(1, picture.width()));
-                   gaslaws_picture(id, picture.border, unit, picture.look == engine::Look::Disabled,
-                                   to.x, to.y, to.w, to.h, tint.r, tint.g, tint.b, tint.a,
-                                   picture.rotation, picture.flipX, picture.flipY);
+                   gaslaws_picture(id, picture.border, unitOf(picture),
+                                   picture.look == engine::Look::Disabled, to.x, to.y, to.w, to.h,
+                                   tint.r, tint.g, tint.b, tint.a, picture.rotation, picture.flipX,
+                                   picture.flipY);
                  },
                  [](const engine::DrawText& text) {
                    gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
@@ -85,6 +135,44 @@ void Canvas::run(const engine::DrawCommand& command) {
                  },
              },
              command);
+}
+
+float Canvas::unitOf(const engine::DrawPicture& picture) {
+  // The page draws every picture at the size it takes: a nine-piece one made for another size
+  // (easing in or out) keeps its edges in proportion.
+  return picture.unit * static_cast<float>(picture.to.w) /
+         static_cast<float>(std::max(1, picture.width()));
+}
+
+engine::PixelRect Canvas::cover(const engine::DrawPicture& picture) {
+  if (picture.rotation != 0 || picture.tint.a != 255) return {};
+  const engine::PixelRect& to = picture.to;
+  if (to.w <= 0 || to.h <= 0) return {};
+  // The page's raster of the picture is at the size it takes, tinted without changing its alpha.
+  float unit = unitOf(picture);
+  std::string key = picture.path + '\n' + picture.svg + '\n' + std::to_string(to.w) + 'x' +
+                    std::to_string(to.h) + ' ' + std::to_string(picture.border) + ' ' +
+                    std::to_string(unit) + (picture.look == engine::Look::Disabled ? " d" : "");
+  auto found = covers_.find(key);
+  if (found == covers_.end()) {
+    int id = pictureOf(picture);
+    if (id < 0) return {};
+    pixels_.resize(static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) * 4);
+    // A picture that no earlier frame drew at this size covers nothing yet: it may take another
+    // size every frame.
+    if (!gaslaws_picture_pixels(id, picture.border, unit, picture.look == engine::Look::Disabled,
+                                to.w, to.h, pixels_.data()))
+      return {};
+    const std::size_t width = static_cast<std::size_t>(to.w);
+    engine::PixelRect opaque = engine::opaqueInterior(to.w, to.h, [&](int x, int y) {
+      return pixels_[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4 + 3] ==
+             255;
+    });
+    // Sizes that pass (a ball growing, a panel easing in) are not kept for ever.
+    if (covers_.size() >= keptCovers) covers_.clear();
+    found = covers_.emplace(std::move(key), opaque).first;
+  }
+  return engine::pictureCover(picture, found->second, to.w, to.h);
 }
 
 int Canvas::pictureOf(const engine::DrawPicture& picture) {

@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     rasters: null,  // Map: key -> {canvas, used}
     tinted: null,
     scratch: null,  // a canvas to tint white pictures on, as they are drawn
+    scratchContext: null,
     texts: null,    // Map: key -> {canvas, used}, a run or glyph as the desktop makes its texture
     faces: null,    // font -> {ascent, descent, advances: Map character -> advance}, design size
     glyphs: null,   // Map: font/pixels/character -> {advance in 64ths of a pixel, left, right}
@@ -38,7 +39,7 @@ mergeInto(LibraryManager.library, {
       if (!found) {
         var made = make();
         if (!made) return null;
-        found = {canvas: made, used: Web.frame};
+        found = {canvas: made, used: Web.frame, made: Web.frame};
         map.set(key, found);
       }
       found.used = Web.frame;
@@ -202,6 +203,24 @@ mergeInto(LibraryManager.library, {
       return made;
     },
 
+    // What a raster of the picture is kept under, or null while it cannot be drawn.
+    rasterKey: function(id, border, unit, disabled, width, height) {
+      var source = Web.sources[id];
+      if (!source || !source.ready || width <= 0 || height <= 0) return null;
+      return id + '#' + source.serial + ' ' + width + 'x' + height + ' ' + border + ' ' + unit +
+             (disabled ? ' disabled' : '');
+    },
+
+    // The picture at its size, kept while it is drawn.
+    raster: function(key, id, border, unit, disabled, width, height) {
+      var source = Web.sources[id];
+      return Web.remember(Web.rasters, key, function() {
+        var made = border > 0 ? Web.slice(source, width, height, border, unit)
+                              : Web.rasterise(source, width, height);
+        return disabled ? Web.flatten(made) : made;
+      });
+    },
+
     // Whether every pixel that shows is white (a particle's dot), so that a tint is its colour.
     white: function(raster) {
       if (raster.white === undefined) {
@@ -226,7 +245,7 @@ mergeInto(LibraryManager.library, {
           scratch.width = Math.max(scratch.width, raster.width);
           scratch.height = Math.max(scratch.height, raster.height);
         }
-        var context = scratch.getContext('2d');
+        var context = Web.scratchContext;
         context.globalCompositeOperation = 'copy';
         context.drawImage(raster, 0, 0);
         context.globalCompositeOperation = 'source-in';
@@ -480,6 +499,8 @@ mergeInto(LibraryManager.library, {
     Web.rasters = new Map();
     Web.tinted = new Map();
     Web.scratch = Web.blank(1, 1);
+    // Asked for once: a dot of an effect is tinted on it many times a frame.
+    Web.scratchContext = Web.scratch.getContext('2d');
     Web.texts = new Map();
     Web.faces = [];
     Web.glyphs = new Map();
@@ -488,6 +509,8 @@ mergeInto(LibraryManager.library, {
     Web.voices = new Map();
     Web.canvas = Module['canvas'];
     Web.context = Web.canvas.getContext('2d', {alpha: false});
+    // A context given back after the browser took it (memory running short) starts blank.
+    Web.canvas.addEventListener('contextrestored', function() { Web.redrawWanted = true; });
     var AudioContext = window.AudioContext || window.webkitAudioContext;
     if (AudioContext) Web.audio = new AudioContext();
     var at = function(event) {
@@ -589,12 +612,31 @@ mergeInto(LibraryManager.library, {
     // Rotated pictures are filtered bilinearly, as the desktop's linear scaling does.
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
+  },
+
+  // One rect of the damage at a time: on whole pixels a rect clips exactly, so the pixels in it
+  // are those of the whole frame (a clip of several rects blends turned pictures a level apart).
+  // The commands' own clips meet it, as gaslaws_clip goes back to the state saved after it.
+  gaslaws_begin_pass__deps: ['$Web'],
+  gaslaws_begin_pass: function(clipped, x, y, width, height) {
+    var context = Web.context;
     context.save();
+    if (clipped) {
+      context.beginPath();
+      context.rect(x, y, width, height);
+      context.clip();
+    }
+    context.save();
+  },
+
+  gaslaws_end_pass__deps: ['$Web'],
+  gaslaws_end_pass: function() {
+    Web.context.restore();
+    Web.context.restore();
   },
 
   gaslaws_end_frame__deps: ['$Web'],
   gaslaws_end_frame: function() {
-    Web.context.restore();
     ++Web.frame;
     if (Web.frame % 60 === 0) {
       Web.sweep(Web.rasters, Web.keptFrames);
@@ -667,15 +709,9 @@ mergeInto(LibraryManager.library, {
   gaslaws_picture__deps: ['$Web'],
   gaslaws_picture: function(id, border, unit, disabled, x, y, width, height, r, g, b, a,
                             rotation, flipX, flipY) {
-    var source = Web.sources[id];
-    if (!source || !source.ready || width <= 0 || height <= 0 || a === 0) return;
-    var key = id + '#' + source.serial + ' ' + width + 'x' + height + ' ' + border + ' ' + unit +
-              (disabled ? ' disabled' : '');
-    var raster = Web.remember(Web.rasters, key, function() {
-      var made = border > 0 ? Web.slice(source, width, height, border, unit)
-                            : Web.rasterise(source, width, height);
-      return disabled ? Web.flatten(made) : made;
-    });
+    if (a === 0) return;
+    var key = Web.rasterKey(id, border, unit, disabled, width, height);
+    var raster = key && Web.raster(key, id, border, unit, disabled, width, height);
     if (!raster) return;
     // The raster is the picture at its size; a tinted one may lie at the top-left of a larger
     // scratch canvas.
@@ -692,6 +728,17 @@ mergeInto(LibraryManager.library, {
     context.scale(flipX ? -1 : 1, flipY ? -1 : 1);
     context.drawImage(tinted, 0, 0, width, height, -width / 2, -height / 2, width, height);
     context.restore();
+  },
+
+  gaslaws_picture_pixels__deps: ['$Web'],
+  // Only a raster that an earlier frame made is read: one that takes a new size every frame (the
+  // ball growing) would be read back every frame, for a cover that no later frame keeps.
+  gaslaws_picture_pixels: function(id, border, unit, disabled, width, height, into) {
+    var key = Web.rasterKey(id, border, unit, disabled, width, height);
+    var found = key && Web.rasters.get(key);
+    if (!found || found.made === Web.frame) return 0;
+    HEAPU8.set(found.canvas.getContext('2d').getImageData(0, 0, width, height).data, into);
+    return 1;
   },
 
   gaslaws_text__deps: ['$Web'],

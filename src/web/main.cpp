@@ -103,7 +103,7 @@ class WebApp {
     followPage();
     Driver::Result result = driver_.run(std::string_view(line, length));
     if (result.malformed) return "gaslaws: " + *result.malformed;
-    draw();
+    draw(redrawDue());
     std::string printed = out_.str();
     out_.str("");
     return printed;
@@ -162,9 +162,9 @@ class WebApp {
   void step() {
     if (!firstDrawn_) {
       // The first frame waits until every picture it shows has been decoded by the browser.
-      draw();
+      draw(true);
       if (!gaslaws_pictures_ready()) return;
-      draw();
+      draw(true);
       firstDrawn_ = true;
       last_ = now();
       gaslaws_notify(driven_ ? "gaslawsReady" : "gaslawsFirstFrame", nullptr);
@@ -172,12 +172,12 @@ class WebApp {
       return;
     }
     if (driven_) {
-      if (redrawDue()) draw();
+      if (redrawDue()) draw(true);
       return;
     }
     double time = now();
     if (time - last_ < shortestFrame - frameSlack) {
-      if (redrawDue()) draw();
+      if (redrawDue()) draw(true);
       return;
     }
     auto seconds = static_cast<float>(std::min(time - last_, longestFrame));
@@ -185,7 +185,16 @@ class WebApp {
     followPage();
     world_.frame(seconds);
     if (sound_) sound_->update();
-    draw();
+    draw(redrawDue());
+  }
+
+  // The frame shown drawn again whole, command by command, for a driven page's tests to hold it
+  // to what the damage drew.
+  void redrawWhole() {
+    if (!driven_) return;
+    canvas_.skipHidden(false);
+    draw(true);
+    canvas_.skipHidden(true);
   }
 
  private:
@@ -198,13 +207,13 @@ class WebApp {
   }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
-  void draw() {
+  void draw(bool whole) {
     drawnWidth_ = canvasWidth();
     drawnHeight_ = canvasHeight();
-    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_);
+    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
   }
-  // Between frames the picture is drawn again when a picture has been decoded since, or when
-  // the page resized the canvas, which clears it.
+  // The picture is drawn again whole when a picture has been decoded since, when the canvas lost
+  // its context, or when the page resized the canvas, which clears it.
   bool redrawDue() {
     bool decoded = gaslaws_redraw_wanted();
     return decoded || canvasWidth() != drawnWidth_ || canvasHeight() != drawnHeight_;
@@ -248,6 +257,10 @@ EMSCRIPTEN_KEEPALIVE void gaslaws_shown(int shown) {
 EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
   answer = app ? app->state() : "null";
   return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_redraw_whole() {
+  if (app) app->redrawWhole();
 }
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {

@@ -96,6 +96,11 @@
       if (!app) throw new Error('The app has a state only once gaslaws.ready has resolved.');
       return app.ccall('gaslaws_state', 'string', [], []);
     },
+    // With ?driver: draws the frame on show again whole, to compare with what its damage drew.
+    redrawWhole() {
+      if (!app) throw new Error('The app draws only once gaslaws.ready has resolved.');
+      app.ccall('gaslaws_redraw_whole', null, [], []);
+    },
   };
 
   // --- The canvas ------------------------------------------------------------------------------

@@ -1,0 +1,165 @@
+// Frames per second of the page as a learner's device runs it, printed, not judged: headless
+// Chromium with its processor slowed down (the DevTools protocol's CPU throttling), the page
+// running its own frames in the busiest states of the lessons, and the processor time that a
+// page with nothing moving takes. Every site given is measured in the same run, in turn, so that
+// two builds compare on the same machine at the same moment.
+//
+//   node tests/web/frame_rate.mjs [--runs N] [--seconds S] [--only STATE] SITE [SITE…]
+//
+// SITE is a built site folder (build/web/site). For each state, size and site: the median, the
+// least and the most frames per second over the runs, and the longest frame of the median run.
+import {parseArgs} from 'node:util';
+import path from 'node:path';
+import {launch, open, requireSite, started} from './browser.mjs';
+import * as server from './server.mjs';
+
+const {values, positionals} = parseArgs({
+  allowPositionals: true,
+  options: {
+    runs: {type: 'string', default: '3'},
+    seconds: {type: 'string', default: '4'},
+    only: {type: 'string', default: ''},  // the states whose name holds this
+  },
+});
+const runs = Number(values.runs);
+const seconds = Number(values.seconds);
+const sites = positionals.length ? positionals : ['build/web/site'];
+
+const devices = [
+  {name: 'Chromebook 1280×800, CPU 6× slower', width: 1280, height: 800, ratio: 1, slowdown: 6},
+  {name: 'phone 844×390 ×3, CPU 6× slower', width: 844, height: 390, ratio: 3, slowdown: 6},
+];
+
+// Reached through the driver, then left to the page's own frames.
+const states = [
+  {
+    name: 'ball heating',
+    scene: 'Ball Selected',
+    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Candle"', 'frames 30'],
+  },
+  {
+    name: 'spray can spraying',
+    scene: 'Spray Paint Selected',
+    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Reset Button"', 'frames 1', 'tap "Trigger"'],
+  },
+  {
+    name: 'cooker boiling',
+    scene: 'Pressure Cooker Selected',
+    setUp: [
+      'frames 2',
+      'tap "Skip Lesson"',
+      'frames 40',
+      'tap "Switcher"',
+      'frames 40',
+      'tap "Switcher"',
+      'frames 40',
+      'tap "Switcher"',
+      'frames 900',
+    ],
+  },
+  {name: 'main menu', scene: 'Main Menu', setUp: ['frames 2']},
+];
+
+// The ball lesson's first page once it has typed itself out: nothing on it moves.
+const still = {scene: 'Ball Selected', setUp: ['wait 12']};
+
+function median(list) {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+async function pageAt(browser, served, device, scene, setUp) {
+  const {page} = await open(browser, `${served.url}?scene=${encodeURIComponent(scene)}&seed=1`);
+  await page.setViewport({width: device.width, height: device.height, deviceScaleFactor: device.ratio});
+  await started(page, 'firstFrame');
+  await page.evaluate((lines) => lines.forEach((line) => window.gaslaws.drive(line)), setUp);
+  return page;
+}
+
+// Frames per second and the longest frame, in milliseconds, from the page's animation frames.
+async function frameRate(browser, served, device, state) {
+  const page = await pageAt(browser, served, device, state.scene, state.setUp);
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', {rate: device.slowdown});
+  const result = await page.evaluate(
+    (seconds) =>
+      new Promise((done) => {
+        const times = [];
+        const settle = performance.now() + 1000;
+        const tick = (time) => {
+          if (time >= settle) times.push(time);
+          if (times.length && time - times[0] >= seconds * 1000) {
+            let longest = 0;
+            for (let i = 1; i < times.length; ++i) longest = Math.max(longest, times[i] - times[i - 1]);
+            done({fps: ((times.length - 1) * 1000) / (time - times[0]), longest});
+            return;
+          }
+          requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+    seconds,
+  );
+  await session.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  await page.close();
+  return result;
+}
+
+// The main thread's processor seconds per second on a still page, at full speed.
+async function stillCpu(browser, served, device) {
+  const page = await pageAt(browser, served, device, still.scene, still.setUp);
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const busy = async () => {
+    const {metrics} = await session.send('Performance.getMetrics');
+    return metrics.find((metric) => metric.name === 'TaskDuration').value;
+  };
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const before = await busy();
+  const start = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const cpu = (await busy()) - before;
+  const elapsed = (performance.now() - start) / 1000;
+  await page.close();
+  return cpu / elapsed;
+}
+
+const served = [];
+for (const folder of sites) {
+  requireSite(path.resolve(folder));
+  served.push(await server.start(path.resolve(folder)));
+}
+const {browser, close} = await launch();
+try {
+  for (const device of devices) {
+    console.log(`\n${device.name}`);
+    for (const state of states.filter((each) => each.name.includes(values.only))) {
+      const byRun = sites.map(() => []);
+      for (let run = 0; run < runs; ++run)
+        for (const [which] of sites.entries())
+          byRun[which].push(await frameRate(browser, served[which], device, state));
+      for (const [which, folder] of sites.entries()) {
+        const results = byRun[which].sort((a, b) => a.fps - b.fps);
+        const middle = results[results.length >> 1];
+        console.log(
+          `  ${state.name}, ${folder}: ${middle.fps.toFixed(1)} fps ` +
+            `(${results[0].fps.toFixed(1)} to ${results.at(-1).fps.toFixed(1)}), ` +
+            `longest frame ${middle.longest.toFixed(1)} ms`,
+        );
+      }
+    }
+    const cpus = sites.map(() => []);
+    for (let run = 0; run < runs; ++run)
+      for (const [which] of sites.entries()) cpus[which].push(await stillCpu(browser, served[which], device));
+    for (const [which, folder] of sites.entries()) {
+      const sorted = cpus[which].sort((a, b) => a - b);
+      console.log(
+        `  still page, ${folder}: ${median(sorted).toFixed(3)} CPU s/s ` +
+          `(${sorted[0].toFixed(3)} to ${sorted.at(-1).toFixed(3)}), at full speed`,
+      );
+    }
+  }
+} finally {
+  await close();
+  for (const each of served) await each.stop();
+}
