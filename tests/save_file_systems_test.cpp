@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/document_folder.h"
+#include "save_folder.h"
 
 // The file systems a learner saves onto do not all offer hard links or a rename that refuses an
 // existing name: a USB stick's exFAT through FUSE refuses link() with EPERM and RENAME_NOREPLACE
@@ -49,32 +50,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveFileSystems : public ::testing::Test {
+// The folder's fixture, with both calls answered by the C library again afterwards.
+class SaveFileSystems : public SaveFolder {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) /
-              ("file-systems-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
   void TearDown() override {
     refusedLink = 0;
     refusedRename = 0;
-    fs::remove_all(folder_);
+    SaveFolder::TearDown();
   }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename());
-    return names;
-  }
-  static std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  fs::path folder_;
 };
 
 }  // namespace
