@@ -9,6 +9,7 @@
 
 #include "app/monkey.h"
 #include "engine/layout.h"
+#include "graph_points.h"
 #include "harness.h"
 #include "keyboard_user.h"
 #include "lessons/lesson_table.h"
@@ -435,19 +436,6 @@ nlohmann::json notebookGraph(AppHarness& app) {
     if (o["name"] == "Notebook Graph") return o["graph"];
   ADD_FAILURE() << "no notebook graph";
   return {};
-}
-
-// From a point to the nearest place on a line through points, in pixels.
-double distance(const nlohmann::json& point, const nlohmann::json& line) {
-  double best = INFINITY;
-  double px = point[0], py = point[1];
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    double ax = line[i - 1][0], ay = line[i - 1][1], bx = line[i][0], by = line[i][1];
-    double dx = bx - ax, dy = by - ay;
-    double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
-  }
-  return best;
 }
 
 // Every state drawn lies within half a pixel of the law's line or curve, solid or dashed, and
