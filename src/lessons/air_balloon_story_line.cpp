@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "lessons/air_balloon_texts.h"
+#include "lessons/gas_law.h"
 #include "platform/format.h"
 
 namespace {
@@ -155,7 +156,7 @@ void AirBalloonStoryLine::Slider_Changed(float sliderValue) {
   position.y = sliderValue * 30;
   balloon->setLocalPosition(position);
   temperature = sliderValue * 5 + 120;
-  volume = startVolume * kelvin() / (startTemperature + celsiusToKelvin);
+  volume = gas_law::inProportionToKelvin(startVolume, startTemperature, temperature);
   controlWorked({11, 5});
   getFinalGate();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lessons/ball_texts.h"
+#include "lessons/gas_law.h"
 #include "platform/format.h"
 
 namespace {
@@ -36,6 +37,10 @@ constexpr float temperatureStep = 0.1f;  // ºC per step
 // starting state: 400 in³ at 25 ºC.
 constexpr float startVolume = 400;
 constexpr float startTemperature = 25;
+
+float volumeAt(float celsius) {
+  return gas_law::inProportionToKelvin(startVolume, startTemperature, celsius);
+}
 constexpr float fastestSpeed = 1.8f;
 constexpr float slowestSpeed = 0.4f;
 constexpr float speedStep = 0.006f;
@@ -203,10 +208,6 @@ void BallStoryLine::stepBall(float sign) {
   ball->setLocalPosition(position);
   // Steps land after the frame's ticks: the instruments follow at once, not a frame late.
   showInstruments();
-}
-
-float BallStoryLine::volumeAt(float celsius) {
-  return startVolume * (celsius + kelvinOffset) / (startTemperature + kelvinOffset);
 }
 
 void BallStoryLine::skipSteps() { gasParticles->object().setActive(true); }

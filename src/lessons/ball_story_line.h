@@ -42,8 +42,6 @@ class BallStoryLine : public StoryLine {
   platform::Task Cool_Down();
   // One step of the ball: grows (+1) or shrinks (-1) it with the gas's temperature and volume.
   void stepBall(float sign);
-  // The ball's volume at a temperature in ºC.
-  static float volumeAt(float celsius);
 
   // The animation flags that hold the heating ("HeatUp", "PickMe") and cooling ("CoolDown").
   platform::Animator& candleAnimator() const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "lessons/gas_law.h"
 #include "lessons/pressure_cooker_texts.h"
 #include "platform/format.h"
 #include "sound/sound_management.h"
@@ -22,6 +23,10 @@ constexpr float boilingBand = 90;  // the boiling state changes only from here u
 // lesson's starting state: sealed at 40 ºC under the atmosphere's 14.70 psi (absolute).
 constexpr float startPressure = 14.70f;
 constexpr float startTemperature = coolest;
+
+float pressureAt(float celsius) {
+  return gas_law::inProportionToKelvin(startPressure, startTemperature, celsius);
+}
 
 constexpr int dividerWrite = BarsBesideSolution::dividerWrite;
 
@@ -211,10 +216,6 @@ void PressureCookerStoryLine::stepHeat() {
     pressure = pressureAt(temperature);
     if (onFire->isPlaying()) onFire->stop();
   }
-}
-
-float PressureCookerStoryLine::pressureAt(float celsius) {
-  return startPressure * (celsius + kelvinOffset) / (startTemperature + kelvinOffset);
 }
 
 void PressureCookerStoryLine::showSteamAndBoiling() {

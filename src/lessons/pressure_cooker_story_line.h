@@ -67,8 +67,6 @@ class PressureCookerStoryLine : public StoryLine {
   void simulate();
   void stepHeat();
   void showSteamAndBoiling();
-  // The cooker's pressure at a temperature in ºC.
-  static float pressureAt(float celsius);
   void gateNextOnPageNine();
 
   platform::AudioChannel* onFire = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lessons/gas_law.h"
 #include "lessons/spray_can_texts.h"
 #include "platform/format.h"
 
@@ -201,10 +202,8 @@ void SprayCanStoryLine::experimentTick() {
 }
 
 void SprayCanStoryLine::spray() {
-  if (volume > 0) {
-    pressure = pressure + pressureStep;
-    volume = fullPressure * fullVolume / pressure;
-  }
+  pressure = pressure + pressureStep;
+  volume = gas_law::boyle(fullPressure, fullVolume, pressure);
   float level = volume / fullVolume;
   liquid->setFillAmount(level);
   if (liqcolpos.y > surfaceFloor) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "lessons/gas_law.h"
 #include "lessons/syringe_texts.h"
 #include "platform/format.h"
 
@@ -132,7 +133,7 @@ void SyringeStoryLine::Slider_Changed(float newValue) {
   if (3 < newValue && newValue < 4) gasParticles->setPlaybackSpeed(0.7f);
   if (newValue == 4) gasParticles->setPlaybackSpeed(0.3f);
   volume = newValue + 1;
-  pressure = startPressure * startVolume / volume;
+  pressure = gas_law::boyle(startPressure, startVolume, volume);
   volumeText->setText("Volume = " + formatF2(volume) + " ml");
   controlWorked({8, 4});
   getFinalGate();
