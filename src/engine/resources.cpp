@@ -199,22 +199,11 @@ PictureSize pictureSize(const std::filesystem::path& file) {
     if (!across.empty() && !down.empty()) return sizeOf(across, down, "width", "height", where);
   }
   if (std::optional<std::string_view> box = svgAttribute(*tag, "viewBox")) {
-    std::array<std::string, 4> numbers;
-    std::size_t count = 0, at = 0;
-    while (count < numbers.size()) {
-      while (at < box->size() && ((*box)[at] == ' ' || (*box)[at] == ',' || (*box)[at] == '\t' ||
-                                  (*box)[at] == '\n' || (*box)[at] == '\r'))
-        ++at;
-      std::size_t from = at;
-      while (at < box->size() &&
-             (((*box)[at] >= '0' && (*box)[at] <= '9') || (*box)[at] == '.' || (*box)[at] == '-'))
-        ++at;
-      if (at == from) break;
-      numbers[count++] = box->substr(from, at - from);
-    }
-    if (count == numbers.size() && numbers[2].find('-') == std::string::npos &&
-        numbers[3].find('-') == std::string::npos)
-      return sizeOf(numbers[2], numbers[3], "viewBox width", "viewBox height", where);
+    std::vector<std::string_view> numbers = svgNumberList(*box);
+    if (numbers.size() >= 4 && numbers[2].find('-') == std::string_view::npos &&
+        numbers[3].find('-') == std::string_view::npos)
+      return sizeOf(std::string(numbers[2]), std::string(numbers[3]), "viewBox width",
+                    "viewBox height", where);
   }
   return where + "the svg element gives no width and height and no viewBox";
 }

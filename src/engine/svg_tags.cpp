@@ -3,19 +3,33 @@
 namespace engine {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_' || c == ':' || c == '.';
 }
 
 std::size_t skipSpaces(std::string_view text, std::size_t at) {
-  while (at < text.size() && isSpace(text[at])) ++at;
+  while (at < text.size() && isSvgSpace(text[at])) ++at;
   return at;
 }
 
 }  // namespace
+
+bool isSvgSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::vector<std::string_view> svgNumberList(std::string_view value) {
+  std::vector<std::string_view> numbers;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < value.size() && (isSvgSpace(value[at]) || value[at] == ',')) ++at;
+    std::size_t from = at;
+    while (at < value.size() &&
+           ((value[at] >= '0' && value[at] <= '9') || value[at] == '.' || value[at] == '-'))
+      ++at;
+    if (at == from) return numbers;
+    numbers.push_back(value.substr(from, at - from));
+  }
+}
 
 std::vector<SvgAttribute> svgAttributes(std::string_view tag) {
   std::vector<SvgAttribute> found;

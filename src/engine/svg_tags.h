@@ -25,6 +25,13 @@ std::optional<std::string_view> svgElement(std::string_view text,
 // The element's name: the tag's first word.
 std::string_view svgElementName(std::string_view tag);
 
+// The white space of SVG text.
+bool isSvgSpace(char c);
+
+// The numbers of a list such as a view box ("0 0 30 40", "0,0,30,40"): each run of digits,
+// points and minus signs between spaces and commas, up to the first text that is neither.
+std::vector<std::string_view> svgNumberList(std::string_view value);
+
 // The number a value starts with, as the pictures write sizes ("120", "12.5px", " 80"): its
 // digits and points, without leading spaces when `trim` says so; empty for none.
 std::string_view leadingNumber(std::string_view value, bool trim);

@@ -39,9 +39,7 @@ std::string resizedSvg(const std::string& svg, int width, int height) {
     if ((size && !number.empty()) || attribute.name == "preserveAspectRatio") {
       // The space before the attribute goes with it.
       std::size_t from = attribute.from;
-      while (from > copied && (tag[from - 1] == ' ' || tag[from - 1] == '\t' ||
-                               tag[from - 1] == '\n' || tag[from - 1] == '\r'))
-        --from;
+      while (from > copied && isSvgSpace(tag[from - 1])) --from;
       kept += tag.substr(copied, from - copied);
       copied = attribute.to;
     }
