@@ -271,8 +271,7 @@ class Checker {
   }
 
   // Each number of a list key between `least` and `most`.
-  void bounded(const json& o, const char* key, double least, double most,
-               const std::string& path) {
+  void bounded(const json& o, const char* key, double least, double most, const std::string& path) {
     if (!o.contains(key)) return;
     for (const json& number : o[key]) {
       double value = number.get<double>();
