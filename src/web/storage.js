@@ -2,7 +2,7 @@
 // browser may refuse it (storage switched off, a private window, a full quota); each call then
 // holds the reason for the C++ side to read.
 mergeInto(LibraryManager.library, {
-  $Storage: {
+  $KeptStorage: {
     held: '',  // the text read last, or the reason the last call failed
     reason: function(error) {
       if (error && error.name === 'QuotaExceededError') return 'the browser refused the space it needs';
@@ -13,29 +13,29 @@ mergeInto(LibraryManager.library, {
 
   // The length in bytes of the text under `key`, held for gaslaws_storage_take; -1 for none, -2
   // when the storage refused (its reason held).
-  gaslaws_storage_read__deps: ['$Storage'],
+  gaslaws_storage_read__deps: ['$KeptStorage'],
   gaslaws_storage_read: function(key) {
     try {
       var text = window.localStorage.getItem(UTF8ToString(key));
       if (text === null) return -1;
-      Storage.held = text;
+      KeptStorage.held = text;
       return lengthBytesUTF8(text);
     } catch (error) {
-      Storage.held = Storage.reason(error);
+      KeptStorage.held = KeptStorage.reason(error);
       return -2;
     }
   },
 
   // Copies what the last call held into `into` (`size` bytes with the closing zero).
-  gaslaws_storage_take__deps: ['$Storage'],
+  gaslaws_storage_take__deps: ['$KeptStorage'],
   gaslaws_storage_take: function(into, size) {
-    stringToUTF8(Storage.held, into, size);
-    Storage.held = '';
+    stringToUTF8(KeptStorage.held, into, size);
+    KeptStorage.held = '';
   },
 
   // Puts `text` under `key`; `from`, unless null, is removed in the same step (a move). 1, or 0
   // with the reason held.
-  gaslaws_storage_write__deps: ['$Storage'],
+  gaslaws_storage_write__deps: ['$KeptStorage'],
   gaslaws_storage_write: function(key, text, from) {
     try {
       var storage = window.localStorage;
@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
       }
       return 1;
     } catch (error) {
-      Storage.held = Storage.reason(error);
+      KeptStorage.held = KeptStorage.reason(error);
       return 0;
     }
   },
