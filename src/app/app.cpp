@@ -94,9 +94,7 @@ int runApp(int argc, const char* const* argv) {
       return;
     }
     stateFile = std::make_unique<StateFile>(*file);
-    keeper = std::make_unique<NotebookKeeper>(world, *stateFile, [](const std::string& sentence) {
-      std::cerr << "gaslaws: " << sentence << "\n";
-    });
+    keeper = std::make_unique<NotebookKeeper>(world, *stateFile, sayOnStandardError);
   };
 
   if (options.tour) {

@@ -266,9 +266,7 @@ int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& 
   std::optional<NotebookKeeper> keeper;
   if (!saves.folder().empty()) {
     state.emplace(saves.folder() / stateFileName);
-    keeper.emplace(world, *state, [](const std::string& sentence) {
-      std::cerr << "gaslaws: " << sentence << "\n";
-    });
+    keeper.emplace(world, *state, sayOnStandardError);
   }
   Monkey monkey(world, options);
   // Simulated time counts frames: the engine's float clock loses precision over hours.

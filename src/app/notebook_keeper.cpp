@@ -1,6 +1,11 @@
 #include "app/notebook_keeper.h"
 
+#include <iostream>
 #include <utility>
+
+void sayOnStandardError(const std::string& sentence) {
+  std::cerr << "gaslaws: " << sentence << "\n";
+}
 
 NotebookKeeper::NotebookKeeper(engine::World& world, KeptStore& store,
                                std::function<void(const std::string&)> say)

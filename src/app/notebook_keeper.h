@@ -16,6 +16,9 @@
 // when the notebook's scene is loaded, and writes the whole notebook again after every change.
 // What it cannot read is set aside in the store and said, never lost or taken for an empty
 // notebook; what it cannot write is said, and the app goes on.
+// What the desktop's keeper says goes to standard error: "gaslaws: The kept notebook …".
+void sayOnStandardError(const std::string& sentence);
+
 class NotebookKeeper final : public engine::Observer {
  public:
   // `say`: a sentence for whoever runs the app (standard error on the desktop); the learner reads
