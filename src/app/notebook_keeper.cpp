@@ -75,7 +75,7 @@ void NotebookKeeper::attach() {
     notebook->restore(kept.lesson->scene, std::move(kept.trials), kept.dropped);
   restored_.clear();
   for (const std::string& sentence : std::exchange(notices_, {})) notebook->tell(sentence);
-  if (keeping_) notebook->whenChanged([this](const LabNotebook&) { keep(); });
+  if (keeping_) notebook->whenChanged([this] { keep(); });
 }
 
 void NotebookKeeper::keep() {

@@ -62,13 +62,11 @@ void LabNotebook::restore(std::string_view scene, std::vector<Trial> trials, std
   ++revision_;
 }
 
-void LabNotebook::whenChanged(std::function<void(const LabNotebook&)> changed) {
-  changed_ = std::move(changed);
-}
+void LabNotebook::whenChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
 void LabNotebook::changed() {
   ++revision_;
-  if (changed_) changed_(*this);
+  if (changed_) changed_();
 }
 
 void LabNotebook::tell(const std::string& sentence) {

@@ -11,10 +11,10 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
-// The trials of every lesson, newest last, kept as long as the app runs: the component lives on
-// the object "Notebook Store", which is kept across scene loads with the options. A lesson keeps
-// at most `capacity` trials; past that the oldest goes. From one run to the next the app keeps
-// them: it restores what an earlier run kept and is told of every change.
+// The trials of every lesson, newest last: the component lives on the object "Notebook Store",
+// which is kept across scene loads with the options. A lesson keeps at most `capacity` trials;
+// past that the oldest goes. From one run to the next the app keeps them: it restores what an
+// earlier run kept and is told of every change.
 class LabNotebook : public platform::Component {
  public:
   static constexpr std::size_t capacity = 100;
@@ -37,9 +37,8 @@ class LabNotebook : public platform::Component {
   // Puts back what an earlier run kept of a lesson, in place of what it holds: at most
   // `capacity` trials, after `dropped` that had gone.
   void restore(std::string_view scene, std::vector<Trial> trials, std::size_t dropped);
-  // Called after every trial added and every lesson cleared (not after a restore), with the
-  // notebook as it is then; empty: nobody.
-  void whenChanged(std::function<void(const LabNotebook&)> changed);
+  // Called after every trial added and every lesson cleared (not after a restore); empty: nobody.
+  void whenChanged(std::function<void()> changed);
 
   // Sentences for the learner about the kept notebook (one set aside as damaged, a change that
   // could not be kept), which the panel shows when it next opens. A sentence told twice is
@@ -59,7 +58,7 @@ class LabNotebook : public platform::Component {
 
   std::map<std::string, Page, std::less<>> pages_;
   std::uint64_t revision_ = 0;
-  std::function<void(const LabNotebook&)> changed_;
+  std::function<void()> changed_;
   std::vector<std::string> notices_;
 };
 

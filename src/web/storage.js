@@ -5,9 +5,10 @@ mergeInto(LibraryManager.library, {
   $KeptStorage: {
     held: '',  // the text read last, or the reason the last call failed
     reason: function(error) {
-      if (error && error.name === 'QuotaExceededError') return 'the browser refused the space it needs';
-      if (error && error.name === 'SecurityError') return 'the browser keeps nothing for this page';
-      return 'the browser refused it (' + String(error && error.name || error) + ')';
+      var name = error && error.name;
+      if (name === 'QuotaExceededError') return 'the browser refused the space it needs';
+      if (name === 'SecurityError') return 'the browser keeps nothing for this page';
+      return 'the browser refused it (' + String(name || error) + ')';
     },
   },
 

@@ -25,7 +25,7 @@ async function panelMessage(page) {
   return line.text.value;
 }
 
-test('a reloaded page finds the trials its notebook kept, and Clear empties the kept one', async (t) => {
+test('a reloaded page finds its kept trials, and Clear empties the kept notebook', async (t) => {
   const {server, browser, close} = await session();
   t.after(close);
   const {page, problems} = await open(browser, address(server, lesson));
@@ -49,7 +49,8 @@ test('a reloaded page finds the trials its notebook kept, and Clear empties the 
 test('a driven page without keep leaves the page storage alone', async (t) => {
   const {server, browser, close} = await session();
   t.after(close);
-  const {page} = await open(browser, address(server, `driver&scene=${encodeURIComponent('Syringe Selected')}`));
+  const scene = encodeURIComponent('Syringe Selected');
+  const {page} = await open(browser, address(server, `driver&scene=${scene}`));
   await started(page);
   await driveAll(page, oneTrial);
   assert.equal(await page.evaluate((name) => window.localStorage.getItem(name), key), null);
@@ -60,16 +61,14 @@ test('a damaged kept notebook is set aside under a name of its own and said', as
   t.after(close);
   const {page} = await open(browser, address(server, lesson));
   await started(page);
-  await page.evaluate((name) => window.localStorage.setItem(name, '{"version": 1, "notebook": ['), key);
+  const damaged = '{"version": 1, "notebook": [';
+  await page.evaluate((name, text) => window.localStorage.setItem(name, text), key, damaged);
   await page.reload({waitUntil: 'load'});
   await started(page);
   const kept = await page.evaluate(() => Object.keys(window.localStorage));
   const aside = kept.filter((name) => name.startsWith(`${key}.damaged-`));
   assert.equal(aside.length, 1, JSON.stringify(kept));
-  assert.equal(
-    await page.evaluate((name) => window.localStorage.getItem(name), aside[0]),
-    '{"version": 1, "notebook": [',
-  );
+  assert.equal(await page.evaluate((name) => window.localStorage.getItem(name), aside[0]), damaged);
   assert.deepEqual((await state(page)).notebook['Syringe Selected'], []);
   await driveAll(page, ['frames 3', 'tap "Skip Lesson"', 'frames 2']);
   assert.equal(
@@ -99,7 +98,7 @@ test('a storage that refuses the space is said, and the lesson goes on', async (
   assert.deepEqual(problems, []);
 });
 
-test("a learner's page reads its kept notebook and says over the lessons what it set aside", async (t) => {
+test("a learner's page reads its kept notebook and says what it set aside", async (t) => {
   const {server, browser, close} = await session();
   t.after(close);
   const page = await browser.newPage();
@@ -107,7 +106,8 @@ test("a learner's page reads its kept notebook and says over the lessons what it
     (name) => window.localStorage.getItem(name) ?? window.localStorage.setItem(name, ''),
     key,
   );
-  await page.goto(address(server, `scene=${encodeURIComponent('Syringe Selected')}`), {waitUntil: 'load'});
+  const scene = encodeURIComponent('Syringe Selected');
+  await page.goto(address(server, `scene=${scene}`), {waitUntil: 'load'});
   await started(page, 'firstFrame');
   const aside = await page.evaluate(() =>
     Object.keys(window.localStorage).filter((name) => name.includes('.damaged-')),

@@ -302,7 +302,9 @@
     const line = [];
     for (const [name, option] of options) if (query.has(name)) line.push(option, query.get(name));
     // The page's own switches: driven by a test, and whether it keeps its notebook.
-    for (const name of ['driver', 'keep']) if (query.has(name)) line.push(`--${name}`, query.get(name));
+    for (const name of ['driver', 'keep']) {
+      if (query.has(name)) line.push(`--${name}`, query.get(name));
+    }
     return line;
   }
 
