@@ -215,6 +215,17 @@ TEST_F(SaveFolder, ADamagedOrNewerNotebookIsSetAsideAndNamed) {
     EXPECT_EQ(std::get<KeptState>(kept).lessons.at(0).trials.size(), 1u);
   }
   EXPECT_EQ(setAside.size(), std::size(cases));
+
+  // One that cannot be read at all goes aside the same way.
+  fs::remove(file);
+  fs::create_directory(file);
+  Outcome run = gaslaws(keeping(folder_), trialsScript(1, openPanel));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(panelMessage(run).starts_with(
+      "The kept notebook could not be read (is a folder), so it was set aside as notebook.json."
+      "damaged-"))
+      << panelMessage(run);
+  EXPECT_TRUE(fs::is_regular_file(file)) << "and the notebook is kept anew";
 }
 
 // Killed at any moment of a save, the app leaves the old notebook or the new one, never a torn
