@@ -12,6 +12,7 @@ import {parseArgs} from 'node:util';
 import path from 'node:path';
 import {launch, open, requireSite, started} from './browser.mjs';
 import * as server from './server.mjs';
+import {catchModule, driveLines, states, still} from './frame_states.mjs';
 
 const {values, positionals} = parseArgs({
   allowPositionals: true,
@@ -28,40 +29,8 @@ const sites = positionals.length ? positionals : ['build/web/site'];
 const devices = [
   {name: 'Chromebook 1280×800, CPU 6× slower', width: 1280, height: 800, ratio: 1, slowdown: 6},
   {name: 'phone 844×390 ×3, CPU 6× slower', width: 844, height: 390, ratio: 3, slowdown: 6},
+  {name: 'screen 3840×2160 ×2, CPU 4× slower', width: 3840, height: 2160, ratio: 2, slowdown: 4},
 ];
-
-// Reached through the driver, then left to the page's own frames.
-const states = [
-  {
-    name: 'ball heating',
-    scene: 'Ball Selected',
-    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Candle"', 'frames 30'],
-  },
-  {
-    name: 'spray can spraying',
-    scene: 'Spray Paint Selected',
-    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Reset Button"', 'frames 1', 'tap "Trigger"'],
-  },
-  {
-    name: 'cooker boiling',
-    scene: 'Pressure Cooker Selected',
-    setUp: [
-      'frames 2',
-      'tap "Skip Lesson"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 900',
-    ],
-  },
-  {name: 'main menu', scene: 'Main Menu', setUp: ['frames 2']},
-];
-
-// The ball lesson's first page once it has typed itself out: nothing on it moves.
-const still = {scene: 'Ball Selected', setUp: ['wait 12']};
 
 function median(list) {
   const sorted = [...list].sort((a, b) => a - b);
@@ -69,10 +38,12 @@ function median(list) {
 }
 
 async function pageAt(browser, served, device, scene, setUp) {
-  const {page} = await open(browser, `${served.url}?scene=${encodeURIComponent(scene)}&seed=1`);
+  const {page} = await open(browser, `${served.url}?scene=${encodeURIComponent(scene)}&seed=1`, {
+    prepare: catchModule,
+  });
   await page.setViewport({width: device.width, height: device.height, deviceScaleFactor: device.ratio});
   await started(page, 'firstFrame');
-  await page.evaluate((lines) => lines.forEach((line) => window.gaslaws.drive(line)), setUp);
+  await driveLines(page, setUp);
   return page;
 }
 
