@@ -27,6 +27,9 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // to new ones, and the page keeps no more of them than this.
 constexpr std::size_t keptDrawings = 256;
 constexpr std::size_t keptCovers = 1024;
+// What a pass over one rect of the damage costs beyond its pixels, as pixels: each draws again
+// every command that touches it (the backdrop and the apparatus under a spray's drops).
+constexpr std::int64_t pixelsPerPass = 128 * 128;
 // A picture that took no new size for this many frames of the world is drawn from a raster of
 // its own size again.
 constexpr std::uint64_t settlingFrames = 30;
@@ -85,6 +88,7 @@ bool Canvas::draw(const engine::World& world, const engine::Object* pressed, int
                                                           return cover(picture);
                                                         });
   if (!damage.whole) damage.rects.insert(damage.rects.end(), settled.begin(), settled.end());
+  damage = engine::merged(damage, {0, 0, width, height}, pixelsPerPass);
   // A frame like the last one touches the canvas not at all, so the browser composites nothing.
   if (damage.none()) return false;
   ++frame_;

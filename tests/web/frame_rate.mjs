@@ -4,7 +4,7 @@
 // page with nothing moving takes. Every site given is measured in the same run, in turn, so that
 // two builds compare on the same machine at the same moment.
 //
-//   node tests/web/frame_rate.mjs [--runs N] [--seconds S] [--only STATE] SITE [SITE…]
+//   node tests/web/frame_rate.mjs [--runs N] [--seconds S] [--only STATE] [--device NAME] SITE [SITE…]
 //
 // SITE is a built site folder (build/web/site). For each state, size and site: the median, the
 // least and the most frames per second over the runs, and the longest frame of the median run.
@@ -20,6 +20,7 @@ const {values, positionals} = parseArgs({
     runs: {type: 'string', default: '3'},
     seconds: {type: 'string', default: '4'},
     only: {type: 'string', default: ''},  // the states whose name holds this
+    device: {type: 'string', default: ''},  // the devices whose name holds this
   },
 });
 const runs = Number(values.runs);
@@ -102,7 +103,7 @@ for (const folder of sites) {
 }
 const {browser, close} = await launch();
 try {
-  for (const device of devices) {
+  for (const device of devices.filter((each) => each.name.includes(values.device))) {
     console.log(`\n${device.name}`);
     for (const state of states.filter((each) => each.name.includes(values.only))) {
       const byRun = sites.map(() => []);
