@@ -6,7 +6,7 @@ import {parseArgs} from 'node:util';
 import path from 'node:path';
 import {launch, open, requireSite, started} from './browser.mjs';
 import * as server from './server.mjs';
-import {catchModule, driveLines, states} from './frame_states.mjs';
+import {catchModule, driveLines, states, still} from './frame_states.mjs';
 
 const {values, positionals} = parseArgs({
   allowPositionals: true,
@@ -22,7 +22,7 @@ const {values, positionals} = parseArgs({
 });
 const folder = path.resolve(positionals[0] ?? 'build/web/site');
 requireSite(folder);
-const state = states.find((each) => each.name === values.state);
+const state = [...states, {name: 'still page', ...still}].find((each) => each.name === values.state);
 const served = await server.start(folder);
 const {browser, close} = await launch();
 try {
