@@ -15,6 +15,8 @@ mergeInto(LibraryManager.library, {
     atlases: null,  // Map: raster key -> a white picture's tinted copies, side by side
     atlasSlots: 256,  // copies an atlas holds: a dot's colour moves through at most 256 levels
     texts: null,    // Map: key -> {canvas, used}, a run or glyph as the desktop makes its texture
+    spareTexts: null,  // canvases of runs no longer drawn
+    keptSpares: 64,
     faces: null,    // font -> {ascent, descent, advances: Map character -> advance}, design size
     glyphs: null,   // Map: font/pixels/character -> {advance in 64ths of a pixel, left, right}
     measurer: null, // a context of its own, so that no resize of the page's canvas resets it
@@ -382,7 +384,10 @@ mergeInto(LibraryManager.library, {
         var pens = [];
         var box = Web.run(font, pixels, text, pens);
         if (box.width <= 0) return null;
-        var made = Web.blank(box.width, Web.height(font, pixels));
+        var made = Web.spareTexts.pop() || Web.blank(1, 1);
+        // A new size clears the canvas and its context's settings, even a size it had.
+        made.width = box.width;
+        made.height = Web.height(font, pixels);
         var context = made.getContext('2d');
         context.font = Web.font(font, pixels);
         context.textBaseline = 'alphabetic';
@@ -401,9 +406,13 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    sweep: function(map, kept) {
+    // `spare`: where the canvases swept go, to be drawn on again, as a line being typed makes a
+    // run a frame and a new canvas and context each cost more than its letters.
+    sweep: function(map, kept, spare) {
       map.forEach(function(entry, key) {
-        if (Web.frame - entry.used > kept) map.delete(key);
+        if (Web.frame - entry.used <= kept) return;
+        map.delete(key);
+        if (spare && spare.length < Web.keptSpares) spare.push(entry.canvas);
       });
     },
 
@@ -528,6 +537,7 @@ mergeInto(LibraryManager.library, {
     Web.tinted = new Map();
     Web.atlases = new Map();
     Web.texts = new Map();
+    Web.spareTexts = [];
     Web.faces = [];
     Web.glyphs = new Map();
     Web.measurer = Web.blank(1, 1).getContext('2d');
@@ -669,7 +679,8 @@ mergeInto(LibraryManager.library, {
       Web.sweep(Web.tinted, Web.keptFrames);
       Web.sweep(Web.atlases, Web.keptFrames);
     }
-    if (Web.frame % Web.keptTextFrames === 0) Web.sweep(Web.texts, Web.keptTextFrames);
+    if (Web.frame % Web.keptTextFrames === 0)
+      Web.sweep(Web.texts, Web.keptTextFrames, Web.spareTexts);
   },
 
   gaslaws_fill__deps: ['$Web'],
