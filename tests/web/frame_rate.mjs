@@ -9,10 +9,8 @@
 // SITE is a built site folder (build/web/site). For each state, size and site: the median, the
 // least and the most frames per second over the runs, and the longest frame of the median run.
 import {parseArgs} from 'node:util';
-import path from 'node:path';
-import {launch, open, requireSite, started} from './browser.mjs';
-import * as server from './server.mjs';
-import {catchModule, driveLines, states, still} from './frame_states.mjs';
+import {launch, open, started} from './browser.mjs';
+import {catchModule, driveLines, serveSites, states, still} from './frame_states.mjs';
 
 const {values, positionals} = parseArgs({
   allowPositionals: true,
@@ -96,11 +94,7 @@ async function stillCpu(browser, served, device) {
   return cpu / elapsed;
 }
 
-const served = [];
-for (const folder of sites) {
-  requireSite(path.resolve(folder));
-  served.push(await server.start(path.resolve(folder)));
-}
+const served = await serveSites(sites);
 const {browser, close} = await launch();
 try {
   for (const device of devices.filter((each) => each.name.includes(values.device))) {

@@ -1,5 +1,9 @@
 // The states that the page's frames are measured in, each reached through the driver and then
 // left to the page's own frames.
+import path from 'node:path';
+import {requireSite} from './browser.mjs';
+import * as server from './server.mjs';
+
 export const states = [
   {
     name: 'ball heating',
@@ -62,4 +66,14 @@ export async function driveLines(page, lines) {
     for (const line of all)
       window.gaslawsModule.ccall('gaslaws_drive', 'string', ['string', 'number'], [line, line.length]);
   }, lines);
+}
+
+// A server for each built site folder, in order.
+export async function serveSites(folders) {
+  const served = [];
+  for (const folder of folders) {
+    requireSite(path.resolve(folder));
+    served.push(await server.start(path.resolve(folder)));
+  }
+  return served;
 }

@@ -3,9 +3,8 @@
 //
 //   node tests/web/start_time.mjs [--runs N] [--slowdown N] [--scene NAME] SITE [SITE…]
 import {parseArgs} from 'node:util';
-import path from 'node:path';
-import {launch, open, requireSite, started} from './browser.mjs';
-import * as server from './server.mjs';
+import {launch, open, started} from './browser.mjs';
+import {serveSites} from './frame_states.mjs';
 
 const {values, positionals} = parseArgs({
   allowPositionals: true,
@@ -16,11 +15,7 @@ const {values, positionals} = parseArgs({
   },
 });
 const sites = positionals.length ? positionals : ['build/web/site'];
-const served = [];
-for (const folder of sites) {
-  requireSite(path.resolve(folder));
-  served.push(await server.start(path.resolve(folder)));
-}
+const served = await serveSites(sites);
 const {browser, close} = await launch();
 try {
   const times = sites.map(() => []);
