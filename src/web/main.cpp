@@ -37,6 +37,11 @@ constexpr double shortestFrame = 1.0 / 60;
 constexpr double longestFrame = 1.0 / 20;
 // A display refreshing at exactly 60 Hz delivers its frames a hair early or late.
 constexpr double frameSlack = 0.002;
+// After this many frames in a row that changed nothing on the canvas, frames come from a timer
+// at the same rate instead of the browser's animation frames, whose own work for each frame
+// costs a still page more than the app's frame does. The first frame that draws goes back.
+constexpr int quietFrames = 10;
+constexpr int timerMilliseconds = 16;
 
 // The app's links, handed to the page: its own pages (the teacher notes) are files of the site,
 // named relative to the page.
@@ -68,6 +73,9 @@ class WebApp {
         pointer_(world_),
         driven_(driven) {
     followPage();
+    // A driven page's lines load scenes within one call, with no time between for the browser
+    // to decode what they show: it has every picture decoded before its first frame.
+    if (driven_) canvas_.handOverAll();
     // A driven page only reports what it would open, as the headless driver does.
     if (!driven_) {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
@@ -168,7 +176,9 @@ class WebApp {
   // One turn of the page's animation frame.
   void step() {
     if (!firstDrawn_) {
-      // The first frame waits until every picture it shows has been decoded by the browser.
+      // The first frame waits until every picture it shows, or its panels may show, has been
+      // decoded by the browser.
+      canvas_.prepare(world_, canvasWidth(), canvasHeight());
       draw(true);
       if (!gaslaws_pictures_ready()) return;
       draw(true);
@@ -192,7 +202,9 @@ class WebApp {
     followPage();
     world_.frame(seconds);
     if (sound_) sound_->update();
-    draw(redrawDue());
+    bool drew = draw(redrawDue());
+    canvas_.prepare(world_, drawnWidth_, drawnHeight_);
+    followStillness(drew);
   }
 
   // The frame shown drawn again whole, command by command, for a driven page's tests to hold it
@@ -214,10 +226,21 @@ class WebApp {
   }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
-  void draw(bool whole) {
+  bool draw(bool whole) {
     drawnWidth_ = canvasWidth();
     drawnHeight_ = canvasHeight();
-    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
+    return canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
+  }
+  // The clock is the page's either way: a frame's time is the time since the last one.
+  void followStillness(bool drew) {
+    quiet_ = drew ? 0 : quiet_ + 1;
+    bool timed = quiet_ >= quietFrames;
+    if (timed == timed_) return;
+    timed_ = timed;
+    if (timed)
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, timerMilliseconds);
+    else
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   }
   // The picture is drawn again whole when a picture has been decoded since, when the canvas lost
   // its context, or when the page resized the canvas, which clears it.
@@ -259,6 +282,8 @@ class WebApp {
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;
+  int quiet_ = 0;  // frames in a row that drew nothing
+  bool timed_ = false;
 };
 
 std::string answer;  // kept until the next call, as the page reads it after the call returns
