@@ -4,6 +4,9 @@
 // driver is driven. A hidden page runs no frames and plays no sound.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -65,6 +68,7 @@ class WebApp {
         pointer_(world_),
         driven_(driven) {
     followPage();
+    expectLaterSounds();
     // A driven page only reports what it would open, as the headless driver does.
     if (!driven_) {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
@@ -107,6 +111,17 @@ class WebApp {
     std::string printed = out_.str();
     out_.str("");
     return printed;
+  }
+
+  // A file that the page loaded after the first frame is in the file system now.
+  void arrived(const std::filesystem::path& file) {
+    engine::ResourceStore& resources = session_.resources();
+    if (!resources.soundExpected(file)) return;
+    if (!resources.soundArrived(file))
+      std::fprintf(stderr, "gaslaws: %s: a sound whose header cannot be read\n", file.c_str());
+    if (sound_)
+      sound_->arrived(
+          std::filesystem::relative(file, resources.root()).replace_extension().generic_string());
   }
 
   std::string state() { return stateOf(world_, session_.driverHooks().pendingScene()).dump(); }
@@ -205,6 +220,15 @@ class WebApp {
     world_.setSurroundings(
         {.canQuit = false, .opensStore = false, .reducedMotion = gaslaws_reduced_motion() != 0});
   }
+  // The sounds that the page loads after the first frame, so that the first scene neither waits
+  // for them nor is refused for lacking them.
+  void expectLaterSounds() {
+    char* listed = gaslaws_later_files();
+    std::istringstream lines(listed);
+    std::free(listed);
+    for (std::string file; std::getline(lines, file);)
+      if (!file.empty()) session_.resources().expectSound(file);
+  }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
   void draw(bool whole) {
@@ -261,6 +285,10 @@ EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_redraw_whole() {
   if (app) app->redrawWhole();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_file_arrived(const char* file) {
+  if (app) app->arrived(file);
 }
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {
