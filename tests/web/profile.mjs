@@ -1,0 +1,44 @@
+// Where a cold start's time goes, from navigation to the first drawn frame, at a CPU slowdown:
+// the DevTools protocol's sampling profiler over the page, its functions by the time spent in
+// them (self time), the most first. Printed, not judged.
+//
+//   node tests/web/profile.mjs [SLOWDOWN] [FUNCTIONS]      6 and 25 by default
+import {address, launch, open, requireSite, site, started} from './browser.mjs';
+import * as server from './server.mjs';
+
+const slowdown = Number(process.argv[2] ?? 6);
+const shown = Number(process.argv[3] ?? 25);
+
+requireSite();
+const served = await server.start(site, 0, {gzip: true});
+const {browser, close} = await launch();
+try {
+  let client;
+  const {page} = await open(browser, address(served, 'scene=Main%20Menu'), {
+    prepare: async (prepared) => {
+      client = await prepared.createCDPSession();
+      await client.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+      await client.send('Profiler.enable');
+      await client.send('Profiler.setSamplingInterval', {interval: 200});
+      await client.send('Profiler.start');
+    },
+  });
+  const firstFrame = await started(page, 'firstFrame');
+  const {profile} = await client.send('Profiler.stop');
+  const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map();
+  for (let index = 0; index < profile.samples.length; ++index) {
+    const {callFrame} = byNode.get(profile.samples[index]);
+    const where = callFrame.url ? callFrame.url.split('/').pop().split('?')[0] : '';
+    const name = `${callFrame.functionName || '(anonymous)'} ${where}`.trim();
+    self.set(name, (self.get(name) ?? 0) + profile.timeDeltas[index] / 1000);
+  }
+  const total = [...self.values()].reduce((sum, time) => sum + time, 0);
+  console.log(`first frame at ${firstFrame.toFixed(0)} ms at ${slowdown}×; ${total.toFixed(0)} ms sampled`);
+  for (const [name, time] of [...self].sort((a, b) => b[1] - a[1]).slice(0, shown)) {
+    console.log(`${time.toFixed(1).padStart(8)} ms  ${name}`);
+  }
+} finally {
+  await close();
+  await served.stop();
+}
