@@ -86,12 +86,14 @@ class WebApp {
 
   bool sceneExists(const std::string& scene) const { return world_.sceneExists(scene); }
 
-  // Why the app cannot start: damaged data anywhere, or the first scene refused.
+  // Why the app cannot start: the first scene refused, or damaged data anywhere. The page has
+  // checked every file against files.json already, so on a learner's page the rest of the data
+  // is checked only after the first frame, which need not wait for it; a driven page checks it
+  // first, as the desktop's driver does.
   std::optional<std::string> start(const std::string& scene) {
-    // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
-    // checked by the browser against files.json.
-    if (auto problems = checkShippedData(session_, {}, std::nullopt); !problems.empty())
-      return problemReport(problems);
+    if (driven_) {
+      if (auto problems = dataProblems()) return problems;
+    }
     return world_.replaceScene(scene);
   }
 
@@ -186,6 +188,14 @@ class WebApp {
       if (!driven_) gaslaws_notify("gaslawsReady", nullptr);
       return;
     }
+    if (!driven_ && !dataChecked_) {
+      dataChecked_ = true;
+      if (auto problems = dataProblems()) {
+        emscripten_cancel_main_loop();
+        gaslaws_notify("gaslawsFailed", problems->c_str());
+        return;
+      }
+    }
     if (driven_) {
       if (redrawDue()) draw(true);
       return;
@@ -214,6 +224,13 @@ class WebApp {
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
+  // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
+  // checked by the browser against files.json.
+  std::optional<std::string> dataProblems() {
+    auto problems = checkShippedData(session_, {}, std::nullopt);
+    if (problems.empty()) return std::nullopt;
+    return problemReport(problems);
+  }
   // A page has no store and no way to quit (its tab is the browser's); whether the learner asks
   // for less motion can change while it runs.
   void followPage() {
@@ -257,6 +274,7 @@ class WebApp {
   bool looping_ = false;
   int lines_ = 0;  // driven so far, to name a refused one
   bool firstDrawn_ = false;
+  bool dataChecked_ = false;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;

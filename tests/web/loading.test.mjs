@@ -2,7 +2,8 @@
 // the app copes with them coming in late: the music starts when its file is in, and a later file
 // that cannot be had is named on the page as a first one is.
 import assert from 'node:assert/strict';
-import {rmSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {readFileSync, rmSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 import {
@@ -10,6 +11,7 @@ import {
   bytesBeforeFirstFrame,
   copySite,
   open,
+  root,
   session,
   started,
   statusText,
@@ -74,4 +76,22 @@ test('a sound missing after the first frame is named on the page', async (t) => 
   const message = await page.evaluate(() => window.gaslaws.loaded.catch((error) => error.message));
   assert.equal(message, says);
   assert.equal(await statusText(page), says);
+});
+
+// The page has checked each file against files.json; what the app checks beyond that (a scene
+// that its build got wrong) it checks after the first frame, and says on the page as before.
+test('damaged data that the first scene does not use is named after the first frame', async (t) => {
+  const copy = copySite();
+  t.after(copy.remove);
+  const scene = path.join(copy.folder, 'data/scenes/Ball Selected.json');
+  writeFileSync(scene, readFileSync(scene, 'utf8').replace('{', '{"name": "A", "name": "B",'));
+  const listed = spawnSync('python3', [path.join(root, 'tools/site_manifest.py'), copy.folder]);
+  assert.equal(listed.status, 0, String(listed.stderr));
+  const {server, browser, close} = await session(copy.folder);
+  t.after(close);
+  const {page} = await open(browser, address(server, 'scene=Main%20Menu'));
+  await started(page, 'firstFrame');
+  const message = await page.evaluate(() => window.gaslaws.loaded.catch((error) => error.message));
+  assert.match(message, /^gaslaws: \/data\/scenes\/Ball Selected\.json: .*name/);
+  assert.equal(await statusText(page), message);
 });

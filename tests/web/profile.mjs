@@ -1,6 +1,7 @@
 // Where a cold start's time goes, from navigation to the first drawn frame, at a CPU slowdown:
 // the DevTools protocol's sampling profiler over the page, its functions by the time spent in
-// them (self time), the most first. Printed, not judged.
+// them (self time), the most first, then by the time spent in them and what they called (total
+// time). Printed, not judged. A site linked with --profiling-funcs names the app's functions.
 //
 //   node tests/web/profile.mjs [SLOWDOWN] [FUNCTIONS]      6 and 25 by default
 import {address, launch, open, requireSite, site, started} from './browser.mjs';
@@ -26,17 +27,30 @@ try {
   const firstFrame = await started(page, 'firstFrame');
   const {profile} = await client.send('Profiler.stop');
   const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
-  const self = new Map();
-  for (let index = 0; index < profile.samples.length; ++index) {
-    const {callFrame} = byNode.get(profile.samples[index]);
+  const parents = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parents.set(child, node.id);
+  const nameOf = ({callFrame}) => {
     const where = callFrame.url ? callFrame.url.split('/').pop().split('?')[0] : '';
-    const name = `${callFrame.functionName || '(anonymous)'} ${where}`.trim();
-    self.set(name, (self.get(name) ?? 0) + profile.timeDeltas[index] / 1000);
+    return `${callFrame.functionName || '(anonymous)'} ${where}`.trim().slice(0, 110);
+  };
+  const self = new Map();
+  const total = new Map();
+  for (let index = 0; index < profile.samples.length; ++index) {
+    const time = profile.timeDeltas[index] / 1000;
+    const leaf = byNode.get(profile.samples[index]);
+    self.set(nameOf(leaf), (self.get(nameOf(leaf)) ?? 0) + time);
+    // Each function on the sample's stack once, however deep it recurses.
+    const names = new Set();
+    for (let id = leaf.id; id !== undefined; id = parents.get(id)) names.add(nameOf(byNode.get(id)));
+    for (const name of names) total.set(name, (total.get(name) ?? 0) + time);
   }
-  const total = [...self.values()].reduce((sum, time) => sum + time, 0);
-  console.log(`first frame at ${firstFrame.toFixed(0)} ms at ${slowdown}×; ${total.toFixed(0)} ms sampled`);
-  for (const [name, time] of [...self].sort((a, b) => b[1] - a[1]).slice(0, shown)) {
-    console.log(`${time.toFixed(1).padStart(8)} ms  ${name}`);
+  const sampled = [...self.values()].reduce((sum, time) => sum + time, 0);
+  console.log(`first frame at ${firstFrame.toFixed(0)} ms at ${slowdown}×; ${sampled.toFixed(0)} ms sampled`);
+  for (const [title, times] of [['self', self], ['total', total]]) {
+    console.log(`by ${title} time:`);
+    for (const [name, time] of [...times].sort((a, b) => b[1] - a[1]).slice(0, shown)) {
+      console.log(`${time.toFixed(1).padStart(8)} ms  ${name}`);
+    }
   }
 } finally {
   await close();
