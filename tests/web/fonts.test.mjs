@@ -16,7 +16,8 @@ function mappedCharacters(file) {
   let cmap = -1;
   for (let table = 0; table < tables; ++table) {
     const record = 12 + 16 * table;
-    if (bytes.toString('latin1', record, record + 4) === 'cmap') cmap = bytes.readUInt32BE(record + 8);
+    const tag = bytes.toString('latin1', record, record + 4);
+    if (tag === 'cmap') cmap = bytes.readUInt32BE(record + 8);
   }
   assert.ok(cmap >= 0, `${file} has no cmap`);
   const subtables = [];
@@ -47,8 +48,8 @@ function mappedCharacters(file) {
     const end = bytes.readUInt16BE(ends + 2 * segment);
     const delta = bytes.readUInt16BE(deltas + 2 * segment);
     const range = bytes.readUInt16BE(ranges + 2 * segment);
-    for (let code = bytes.readUInt16BE(starts + 2 * segment); code <= end && code < 0xffff; ++code) {
-      const start = bytes.readUInt16BE(starts + 2 * segment);
+    const start = bytes.readUInt16BE(starts + 2 * segment);
+    for (let code = start; code <= end && code < 0xffff; ++code) {
       const glyph = range
         ? bytes.readUInt16BE(ranges + 2 * segment + range + 2 * (code - start))
         : (code + delta) & 0xffff;
@@ -112,7 +113,9 @@ test("every text the app shows is in the browser's fonts", async () => {
     const mapped = mappedCharacters(path.join(site, 'fonts', font));
     // Line breaks and tabs are the layout's, not glyphs.
     const drawn = (character) => character >= ' ';
-    const missing = [...characters].filter((character) => drawn(character) && !mapped.has(character));
+    const missing = [...characters].filter(
+      (character) => drawn(character) && !mapped.has(character),
+    );
     assert.deepEqual(missing, [], `${font} lacks ${missing.join(' ')}`);
   }
 });

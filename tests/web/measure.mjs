@@ -100,25 +100,31 @@ async function firstFrameTimes(served) {
   return times;
 }
 
-// A first visit, until its worker serves the page with the whole copy (every listed file but the
-// worker's own script, the folder's address and files.json); then the starts from that copy while
-// the server answers badly, `coldLoads` of each.
+// A first visit to the scene, until its worker serves the page with the whole copy of the site
+// folder (every listed file but the worker's own script, the folder's address and files.json).
+async function visitUntilKept(browser, served, folder, scene) {
+  const list = JSON.parse(readFileSync(path.join(folder, 'files.json'), 'utf8'));
+  const {page} = await open(browser, address(served, `scene=${encodeURIComponent(scene)}`));
+  await started(page, 'firstFrame');
+  await page.waitForFunction(
+    async (name, count) =>
+      navigator.serviceWorker.controller !== null &&
+      (await caches.has(name)) &&
+      (await (await caches.open(name)).keys()).length === count,
+    {polling: 200, timeout: 60_000},
+    `gaslaws-${list.version}`,
+    list.files.length + 1,
+  );
+  return {list, page};
+}
+
+// A first visit until the copy is whole; then the starts from that copy while the server answers
+// badly, `coldLoads` of each.
 async function offlineFigures() {
   const served = await server.start(site);
   const {browser, close} = await launch();
   try {
-    const list = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8'));
-    const {page} = await open(browser, address(served, 'scene=Syringe%20Selected'));
-    await started(page, 'firstFrame');
-    await page.waitForFunction(
-      async (name, count) =>
-        navigator.serviceWorker.controller !== null &&
-        (await caches.has(name)) &&
-        (await (await caches.open(name)).keys()).length === count,
-      {polling: 200, timeout: 60_000},
-      `gaslaws-${list.version}`,
-      list.files.length + 1,
-    );
+    const {list, page} = await visitUntilKept(browser, served, site, 'Syringe Selected');
     const sent = [...served.sent.values()].reduce((sum, bytes) => sum + bytes, 0);
     const twice = list.files.filter((entry) => (served.sent.get(entry.path) ?? 0) > entry.bytes);
     const starts = [];
@@ -245,18 +251,7 @@ async function coldStart(served, rate) {
 async function keptStarts(served, folder) {
   const {browser, close} = await launch();
   try {
-    const list = JSON.parse(readFileSync(path.join(folder, 'files.json'), 'utf8'));
-    const {page} = await open(browser, address(served, 'scene=Main%20Menu'));
-    await started(page, 'firstFrame');
-    await page.waitForFunction(
-      async (name, count) =>
-        navigator.serviceWorker.controller !== null &&
-        (await caches.has(name)) &&
-        (await (await caches.open(name)).keys()).length === count,
-      {polling: 200, timeout: 60_000},
-      `gaslaws-${list.version}`,
-      list.files.length + 1,
-    );
+    const {page} = await visitUntilKept(browser, served, folder, 'Main Menu');
     const times = {};
     for (const rate of slowdowns) {
       await slowed(page, rate);
@@ -298,7 +293,8 @@ async function startFigures(folders) {
     console.log(`  bytes before the first frame, gzip-served: ${spread(bytes)}`);
     for (const rate of slowdowns) {
       const cold = build.cold[rate].map((visit) => visit.time);
-      console.log(`  ${rate}× cold: ${spread(cold)}; from the kept copy: ${spread(build.kept[rate])}`);
+      const kept = spread(build.kept[rate]);
+      console.log(`  ${rate}× cold: ${spread(cold)}; from the kept copy: ${kept}`);
     }
   }
 }

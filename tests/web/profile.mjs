@@ -28,7 +28,9 @@ try {
   const {profile} = await client.send('Profiler.stop');
   const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
   const parents = new Map();
-  for (const node of profile.nodes) for (const child of node.children ?? []) parents.set(child, node.id);
+  for (const node of profile.nodes) {
+    for (const child of node.children ?? []) parents.set(child, node.id);
+  }
   const nameOf = ({callFrame}) => {
     const where = callFrame.url ? callFrame.url.split('/').pop().split('?')[0] : '';
     return `${callFrame.functionName || '(anonymous)'} ${where}`.trim().slice(0, 110);
@@ -41,11 +43,15 @@ try {
     self.set(nameOf(leaf), (self.get(nameOf(leaf)) ?? 0) + time);
     // Each function on the sample's stack once, however deep it recurses.
     const names = new Set();
-    for (let id = leaf.id; id !== undefined; id = parents.get(id)) names.add(nameOf(byNode.get(id)));
+    for (let id = leaf.id; id !== undefined; id = parents.get(id)) {
+      names.add(nameOf(byNode.get(id)));
+    }
     for (const name of names) total.set(name, (total.get(name) ?? 0) + time);
   }
   const sampled = [...self.values()].reduce((sum, time) => sum + time, 0);
-  console.log(`first frame at ${firstFrame.toFixed(0)} ms at ${slowdown}×; ${sampled.toFixed(0)} ms sampled`);
+  console.log(
+    `first frame at ${firstFrame.toFixed(0)} ms at ${slowdown}×; ${sampled.toFixed(0)} ms sampled`,
+  );
   for (const [title, times] of [['self', self], ['total', total]]) {
     console.log(`by ${title} time:`);
     for (const [name, time] of [...times].sort((a, b) => b[1] - a[1]).slice(0, shown)) {

@@ -1,8 +1,8 @@
 // The page around the lessons: it makes sure the browser can run them, loads every file the app
 // reads and checks each against files.json, starts the WebAssembly app on the canvas and keeps
 // the canvas sharp at any size. The sounds, a large part of the site that no first frame needs,
-// come after the first frame, while the learner reads. Whatever stops the lessons from starting is said on the page in
-// a sentence, never left as a blank canvas.
+// come after the first frame, while the learner reads. Whatever stops the lessons from starting
+// is said on the page in a sentence, never left as a blank canvas.
 //
 // It runs from the page's head, before the body is read: the notice that the body holds for a
 // page whose script did not load never shows, and the lessons start once the body is there.
