@@ -262,6 +262,8 @@
       fail(explain(error));
       return;
     }
+    // A build that stopped meanwhile (its data check refused it) is not one to keep.
+    if (failed) return;
     loaded.resolve();
     keepOffline();
   }
