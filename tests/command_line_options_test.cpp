@@ -40,6 +40,10 @@ TEST(CommandLineOptions, OptionsThatCannotGoTogetherComeTwiceOrLeadNowhereAreRef
       {"--headless --screenshot /no/such/folder/shot.png",
        "--screenshot's folder does not exist: /no/such/folder/shot.png"},
       {"--headless --screenshot /tmp/", "--screenshot takes the name of a PNG file, not /tmp/"},
+      {"--headless --state-dir /no/such/folder",
+       "--state-dir takes an existing folder, not /no/such/folder"},
+      // The random runs keep their notebook in a folder of their own, never the learner's.
+      {"--headless --monkey 5 --state-dir /tmp", "--monkey cannot go with --state-dir"},
   };
   for (const Case& c : cases) {
     Outcome run = gaslaws(c.arguments);

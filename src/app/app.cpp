@@ -15,11 +15,13 @@
 #include "app/driver.h"
 #include "app/interrupt.h"
 #include "app/monkey.h"
+#include "app/notebook_keeper.h"
 #include "app/options.h"
 #include "app/output.h"
 #include "app/report.h"
 #include "app/script_input.h"
 #include "app/session.h"
+#include "app/state_file.h"
 #include "app/tour.h"
 #include "backend/backend.h"
 #include "engine/printable.h"
@@ -79,9 +81,25 @@ int runApp(int argc, const char* const* argv) {
   };
   engine::ResourceStore& resources = session.resources();
   engine::SceneCatalog& catalog = session.catalog();
+  // The notebook is kept where --state-dir says, else by the window alone in the learner's state
+  // folder: a headless run is a test's or a demonstration's, and keeps nothing of the learner's.
+  std::unique_ptr<StateFile> stateFile;
+  std::unique_ptr<NotebookKeeper> keeper;
+  auto keepNotebook = [&](bool window) {
+    std::optional<std::filesystem::path> file;
+    if (options.stateDir) file = std::filesystem::path(*options.stateDir) / stateFileName;
+    if (!file && window) file = learnersStateFile();
+    if (!file) {
+      if (window) std::cerr << "gaslaws: there is no home folder, so no notebook is kept\n";
+      return;
+    }
+    stateFile = std::make_unique<StateFile>(*file);
+    keeper = std::make_unique<NotebookKeeper>(world, *stateFile, sayOnStandardError);
+  };
 
   if (options.tour) {
     catchInterrupts();
+    keepNotebook(false);
     return runTour(world, resources, *options.tour);
   }
   // Wrong values are named before anything runs.
@@ -124,6 +142,7 @@ int runApp(int argc, const char* const* argv) {
       catchInterrupts();
       return runTour(world, resources, "tour");
     }
+    keepNotebook(true);
     if (!startScene()) return 1;
     return backend::runWindow(world, resources, appData, options.fullScreen);
   }
@@ -142,6 +161,7 @@ int runApp(int argc, const char* const* argv) {
   }
 
   Report report(world, std::cout);  // before the load, so that its scene event is printed
+  keepNotebook(false);
   if (!startScene()) return 1;
   int status = 0;
   if (script) {

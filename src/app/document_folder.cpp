@@ -8,27 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
+
+#include "app/file_problem.h"
 
 namespace {
 
 // The numbered names tried before a save gives up.
 constexpr int mostCopies = 10000;
-
-std::string reason(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "there is no space left on its disk";
-    case EROFS: return "its disk is read-only";
-    case EACCES:
-    case EPERM: return "the folder may not be written to";
-    case ENOENT:
-    case ENOTDIR: return "the folder does not exist";
-    default: return std::strerror(error);
-  }
-}
 
 platform::SaveOutcome failure(const std::filesystem::path& folder, const std::string& why) {
   return {"", "The table could not be saved in " + folder.string() + ": " + why + "."};
@@ -126,14 +114,14 @@ void removeLeftovers(const std::filesystem::path& folder, std::string_view name)
 platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_view name,
                                std::string_view contents) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return failure(folder, reason(errno));
+  if (::stat(folder.c_str(), &info) != 0) return failure(folder, fileProblem(errno));
   if (!S_ISDIR(info.st_mode)) return failure(folder, "it is not a folder");
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     return failure(folder, "the folder is read-only");
 
   std::string pattern = (folder / ("." + std::string(name) + ".XXXXXX")).string();
   int file = ::mkstemp(pattern.data());
-  if (file < 0) return failure(folder, reason(errno));
+  if (file < 0) return failure(folder, fileProblem(errno));
   std::filesystem::path temporary = pattern;
   // A temporary file is the owner's alone; the saved table is like any file the learner makes.
   bool written = ::fchmod(file, 0666 & ~currentUmask()) == 0 && writeAll(file, contents);
@@ -144,7 +132,7 @@ platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_
   }
   if (!written) {
     ::unlink(temporary.c_str());
-    return failure(folder, reason(writeError));
+    return failure(folder, fileProblem(writeError));
   }
   removeLeftovers(folder, name);
   for (int copy = 1; copy <= mostCopies; ++copy) {
@@ -153,7 +141,7 @@ platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_
     if (notOffered(error)) error = writeNew(target, contents);
     if (error == EEXIST) continue;
     ::unlink(temporary.c_str());  // after a rename there is nothing left to remove
-    if (error != 0) return failure(folder, reason(error));
+    if (error != 0) return failure(folder, fileProblem(error));
     return {target.string(), ""};
   }
   ::unlink(temporary.c_str());

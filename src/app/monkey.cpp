@@ -14,7 +14,9 @@
 
 #include "app/document_folder.h"
 #include "app/interrupt.h"
+#include "app/notebook_keeper.h"
 #include "app/output.h"
+#include "app/state_file.h"
 #include "engine/layout.h"
 #include "platform/format.h"
 
@@ -245,6 +247,9 @@ class SaveFolder {
   SaveFolder(const SaveFolder&) = delete;
   SaveFolder& operator=(const SaveFolder&) = delete;
 
+  // Empty when no folder could be made.
+  const std::filesystem::path& folder() const { return folder_; }
+
  private:
   engine::World& world_;
   std::function<platform::SaveOutcome(std::string_view, std::string_view)> kept_;
@@ -255,6 +260,14 @@ class SaveFolder {
 
 int runMonkey(engine::World& world, const MonkeyOptions& options, std::ostream& out) {
   SaveFolder saves(world);
+  // The notebook is kept there too, so that every trial and every clear is written as the
+  // window writes it.
+  std::optional<StateFile> state;
+  std::optional<NotebookKeeper> keeper;
+  if (!saves.folder().empty()) {
+    state.emplace(saves.folder() / stateFileName);
+    keeper.emplace(world, *state, sayOnStandardError);
+  }
   Monkey monkey(world, options);
   // Simulated time counts frames: the engine's float clock loses precision over hours.
   auto simulated = [&] { return static_cast<double>(monkey.framesRun()) * options.frameSeconds; };

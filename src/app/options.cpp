@@ -30,14 +30,15 @@ std::optional<Number> number(std::string_view text) {
 
 // Options that would each take the run its own way: given together, one would be dropped.
 constexpr std::pair<std::string_view, std::string_view> exclusive[] = {
-    {"--tour", "--scene"},      {"--tour", "--script"},        {"--tour", "--screenshot"},
-    {"--tour", "--monkey"},     {"--tour", "--soak"},          {"--monkey", "--script"},
-    {"--soak", "--script"},     {"--soak", "--monkey"},        {"--screenshot", "--monkey"},
-    {"--screenshot", "--soak"}, {"--headless", "--fullscreen"}};
+    {"--tour", "--scene"},      {"--tour", "--script"},         {"--tour", "--screenshot"},
+    {"--tour", "--monkey"},     {"--tour", "--soak"},           {"--monkey", "--script"},
+    {"--soak", "--script"},     {"--soak", "--monkey"},         {"--screenshot", "--monkey"},
+    {"--screenshot", "--soak"}, {"--headless", "--fullscreen"}, {"--monkey", "--state-dir"},
+    {"--soak", "--state-dir"}};
 
 constexpr std::string_view valued[] = {"--scene",  "--script",   "--fps",        "--seed",
                                        "--ads",    "--ad-delay", "--screenshot", "--tour",
-                                       "--monkey", "--soak",     "--save-dir"};
+                                       "--monkey", "--soak",     "--save-dir",   "--state-dir"};
 
 bool takesValue(std::string_view option) {
   for (std::string_view known : valued)
@@ -51,7 +52,7 @@ std::string usage() {
   return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--script FILE|-] [--fps N]\n"
          "               [--seed N] [--ads fill|fail|silent] [--ad-delay SECONDS]\n"
          "               [--screenshot FILE] [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]\n"
-         "               [--save-dir FOLDER] [--help] [--version]";
+         "               [--save-dir FOLDER] [--state-dir FOLDER] [--help] [--version]";
 }
 
 std::string help() {
@@ -71,6 +72,8 @@ std::string help() {
          "  --monkey EVENTS         headless: that many random events, invariants checked\n"
          "  --soak HOURS            headless: random events for that many simulated hours\n"
          "  --save-dir FOLDER       save notebooks there instead of the documents folder\n"
+         "  --state-dir FOLDER      keep the notebook there from run to run (headless keeps it\n"
+         "                          only then; the window keeps it in the learner's state folder)\n"
          "  -h, --help              print this and exit\n"
          "  --version               print the version and exit\n";
 }
@@ -145,11 +148,11 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
       options.soak = *hours;
     } else if (option == "--tour") {
       options.tour = text;
-    } else if (option == "--save-dir") {
+    } else if (option == "--save-dir" || option == "--state-dir") {
       std::error_code error;
       if (text.empty() || !std::filesystem::is_directory(text, error))
-        return wrong("--save-dir takes an existing folder, not " + shown);
-      options.saveDir = text;
+        return wrong(std::string(option) + " takes an existing folder, not " + shown);
+      (option == "--save-dir" ? options.saveDir : options.stateDir) = text;
     }
   }
   for (auto [one, other] : exclusive)

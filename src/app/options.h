@@ -19,9 +19,11 @@ struct Options {
   std::optional<unsigned long long> monkey;  // headless: this many random events
   std::optional<double> soak;          // headless: random events for this many simulated hours
   std::optional<std::string> saveDir;  // where saved notebooks go, in place of the documents folder
-  bool help = false;                   // print the usage and stop
-  bool version = false;                // print the version and stop
-  bool anyGiven = false;               // any option at all: a run asked for, not the plain app
+  // Where the notebook is kept from one run to the next, in place of the learner's state folder.
+  std::optional<std::string> stateDir;
+  bool help = false;      // print the usage and stop
+  bool version = false;   // print the version and stop
+  bool anyGiven = false;  // any option at all: a run asked for, not the plain app
 };
 
 // The options, or the usage line naming what is wrong.

@@ -18,10 +18,11 @@ constexpr Parameter parameters[] = {
     {"ad-delay", "a number of seconds from 0 to 3600", "starts with its usual delay of 1 second"},
     {"scene", "the name of one of the app's scenes", "starts at the main menu"},
     {"driver", "empty, 1 or 0", "runs on its own, without the driver"},
+    {"keep", "empty, 1 or 0", "keeps its notebook unless driven"},
 };
 
-// `?driver`, `?driver=1`: driven; `?driver=0`: as if the address had none.
-std::optional<bool> drivenBy(std::string_view value) {
+// A switch of the page's own: `?driver`, `?driver=1` on; `?driver=0` off.
+std::optional<bool> switchedBy(std::string_view value) {
   if (value.empty() || value == "1" || value == "true") return true;
   if (value == "0" || value == "false") return false;
   return std::nullopt;
@@ -48,15 +49,21 @@ std::string addressNotice(std::string_view name, std::string_view value) {
 
 PageStart pageOptions(const std::vector<std::pair<std::string, std::string>>& query) {
   PageStart start;
+  std::optional<bool> keep;
   for (const auto& [name, value] : query) {
-    if (name != "driver") continue;
-    std::optional<bool> driven = drivenBy(value);
-    if (!driven) start.notices.push_back(addressNotice(name, value));
-    start.driven = driven.value_or(false);
+    if (name != "driver" && name != "keep") continue;
+    std::optional<bool> on = switchedBy(value);
+    if (!on) start.notices.push_back(addressNotice(name, value));
+    if (name == "driver") {
+      start.driven = on.value_or(false);
+    } else if (on) {
+      keep = on;
+    }
   }
+  start.keep = keep.value_or(!start.driven);
   std::vector<std::string> kept;
   for (const auto& [name, value] : query) {
-    if (name == "driver") continue;
+    if (name == "driver" || name == "keep") continue;
     std::vector<std::string> pair{"--" + name, value};
     if (start.driven || std::holds_alternative<Options>(parse(pair))) {
       kept.insert(kept.end(), pair.begin(), pair.end());

@@ -9,12 +9,15 @@
 #include "app/options.h"
 
 // The page in the browser takes the command line's options from its address's query
-// (`?scene=…&fps=…&driver`). A learner meets a wrong value there, not a developer: it gets one
-// sentence and the app starts as if the value were absent. A driven page (`?driver`) is a test's,
-// and refuses a wrong value as the command line does.
+// (`?scene=…&fps=…&driver`), and `keep` of its own. A learner meets a wrong value there, not a
+// developer: it gets one sentence and the app starts as if the value were absent. A driven page
+// (`?driver`) is a test's, and refuses a wrong value as the command line does.
 struct PageStart {
   Options options;
   bool driven = false;
+  // Whether the page keeps its notebook in its own storage from one visit to the next: a
+  // learner's page does, a driven one only with `?keep` (a test's own storage).
+  bool keep = true;
   std::vector<std::string> notices;    // one sentence for each value left out
   std::optional<std::string> refusal;  // a driven page's usage error
 };

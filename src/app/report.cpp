@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/kept_notebook.h"
 #include "app/output.h"
 #include "engine/layout.h"
 #include "lessons/lab_notebook.h"
@@ -226,15 +227,9 @@ ordered_json notebookState(const engine::World& world) {
   ordered_json lessonsState = ordered_json::object();
   for (const Lesson& lesson : lessons()) {
     ordered_json trials = ordered_json::array();
-    std::array<std::string, 4> fields = trialFields(lesson.law);
-    if (notebook) {
-      for (const Trial& trial : notebook->trials(lesson.scene)) {
-        ordered_json entry = ordered_json::object();
-        std::array<float, 4> values = trial.values();
-        for (std::size_t k = 0; k < fields.size(); ++k) entry[fields[k]] = number(values[k]);
-        trials.push_back(entry);
-      }
-    }
+    if (notebook)
+      for (const Trial& trial : notebook->trials(lesson.scene))
+        trials.push_back(trialJson(lesson.law, trial));
     lessonsState[std::string(lesson.scene)] = trials;
   }
   return lessonsState;

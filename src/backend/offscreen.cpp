@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "backend/whole_file.h"
+#include "engine/whole_file.h"
 
 namespace backend {
 
@@ -116,7 +116,7 @@ std::optional<std::string> OffscreenCanvas::savePng(const std::filesystem::path&
   SDL_RWops* stream = memoryOutput(bytes);
   if (!stream || IMG_SavePNG_RW(surface_, stream, 1) != 0)
     return std::string("cannot make the screenshot: ") + IMG_GetError();
-  return writeWholeFile(file, bytes, "the screenshot");
+  return engine::writeWholeFile(file, bytes, "the screenshot");
 }
 
 }  // namespace backend

@@ -1,6 +1,7 @@
 #include "lessons/lab_notebook.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 void LabNotebook::describe(platform::ComponentBuilder<LabNotebook>& type) {
@@ -38,19 +39,48 @@ void LabNotebook::add(std::string_view scene, const Trial& trial) {
     ++page.dropped;
   }
   page.trials.push_back(trial);
-  ++revision_;
+  changed();
 }
 
 void LabNotebook::clear(std::string_view scene) {
   auto found = pages_.find(scene);
   if (found == pages_.end()) return;
   pages_.erase(found);
-  ++revision_;
+  changed();
 }
 
 std::size_t LabNotebook::dropped(std::string_view scene) const {
   auto found = pages_.find(scene);
   return found == pages_.end() ? 0 : found->second.dropped;
+}
+
+void LabNotebook::restore(std::string_view scene, std::vector<Trial> trials, std::size_t dropped) {
+  assert(trials.size() <= capacity);
+  pages_.erase(std::string(scene));
+  if (!trials.empty() || dropped > 0)
+    pages_.emplace(std::string(scene), Page{std::move(trials), dropped});
+  ++revision_;
+}
+
+void LabNotebook::whenChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+void LabNotebook::changed() {
+  ++revision_;
+  if (changed_) changed_();
+}
+
+void LabNotebook::tell(const std::string& sentence) {
+  if (std::find(notices_.begin(), notices_.end(), sentence) == notices_.end())
+    notices_.push_back(sentence);
+}
+
+void LabNotebook::withdraw(const std::string& sentence) { std::erase(notices_, sentence); }
+
+std::string LabNotebook::takeNotices() {
+  std::string lines;
+  for (const std::string& sentence : notices_) lines += (lines.empty() ? "" : "\n") + sentence;
+  notices_.clear();
+  return lines;
 }
 
 LabNotebook* labNotebook(const platform::World& world) {

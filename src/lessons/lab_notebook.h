@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,9 +11,10 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
-// The trials of every lesson, newest last, kept as long as the app runs: the component lives on
-// the object "Notebook Store", which is kept across scene loads with the options. A lesson keeps
-// at most `capacity` trials; past that the oldest goes.
+// The trials of every lesson, newest last: the component lives on the object "Notebook Store",
+// which is kept across scene loads with the options. A lesson keeps at most `capacity` trials;
+// past that the oldest goes. From one run to the next the app keeps them: it restores what an
+// earlier run kept and is told of every change.
 class LabNotebook : public platform::Component {
  public:
   static constexpr std::size_t capacity = 100;
@@ -32,13 +34,32 @@ class LabNotebook : public platform::Component {
   // Grows with every change, so that a view can tell when to show the trials again.
   std::uint64_t revision() const { return revision_; }
 
+  // Puts back what an earlier run kept of a lesson, in place of what it holds: at most
+  // `capacity` trials, after `dropped` that had gone.
+  void restore(std::string_view scene, std::vector<Trial> trials, std::size_t dropped);
+  // Called after every trial added and every lesson cleared (not after a restore); empty: nobody.
+  void whenChanged(std::function<void()> changed);
+
+  // Sentences for the learner about the kept notebook (one set aside as damaged, a change that
+  // could not be kept), which the panel shows when it next opens. A sentence told twice is
+  // pending once; a withdrawn one no longer holds.
+  void tell(const std::string& sentence);
+  void withdraw(const std::string& sentence);
+  bool hasNotices() const { return !notices_.empty(); }
+  // The pending sentences, a line each, which are then no longer pending.
+  std::string takeNotices();
+
  private:
   struct Page {
     std::vector<Trial> trials;
     std::size_t dropped = 0;
   };
+  void changed();
+
   std::map<std::string, Page, std::less<>> pages_;
   std::uint64_t revision_ = 0;
+  std::function<void()> changed_;
+  std::vector<std::string> notices_;
 };
 
 // The object that carries the app's notebook.

@@ -82,10 +82,15 @@ const std::vector<Trial>& NotebookPanel::trials() const {
 
 void NotebookPanel::frameTick() {
   notebookButton_->setActive(experimentControls_->activeInHierarchy() || !trials().empty());
-  const LabNotebook* notebook = labNotebook(world());
-  if (panel_->activeInHierarchy() && notebook && notebook->revision() != shownRevision_) {
+  LabNotebook* notebook = labNotebook(world());
+  if (!panel_->activeInHierarchy() || !notebook) return;
+  if (notebook->revision() != shownRevision_) {
     selected = static_cast<int>(trials().size()) - 1;
     firstRow = std::max(0, selected - selected % rowsPerPage);
+    show();
+  }
+  if (notebook->hasNotices()) {
+    saveMessage = notebook->takeNotices();
     show();
   }
 }
@@ -103,7 +108,8 @@ std::optional<std::string> NotebookPanel::brokenInvariant() const {
 
 void NotebookPanel::Open_Notebook() {
   clearQuestion_->setActive(false);
-  saveMessage.clear();
+  LabNotebook* notebook = labNotebook(world());
+  saveMessage = notebook ? notebook->takeNotices() : "";
   selected = static_cast<int>(trials().size()) - 1;
   firstRow = std::max(0, selected - selected % rowsPerPage);
   show();

@@ -48,6 +48,7 @@ class NotebookPanel : public platform::Component {
   // Index of the selected trial, or -1; index of the trial in the first row.
   int selected = -1;
   int firstRow = 0;
+  // What the panel last had to say: a save's outcome, or the kept notebook's sentences.
   std::string saveMessage;
   // Whether the graph plots against the reciprocal of the second quantity (1/V), where the law
   // has that view.

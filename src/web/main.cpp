@@ -12,10 +12,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_check.h"
 #include "app/driver.h"
+#include "app/notebook_keeper.h"
 #include "app/options.h"
 #include "app/page_options.h"
 #include "app/report.h"
@@ -27,6 +29,7 @@
 #include "engine/viewport.h"
 #include "web/browser.h"
 #include "web/canvas.h"
+#include "web/page_storage.h"
 #include "web/sound.h"
 
 namespace {
@@ -58,7 +61,7 @@ WebApp* app = nullptr;  // the one app of the page, which the page's calls reach
 
 class WebApp {
  public:
-  WebApp(const Options& options, bool driven)
+  WebApp(const Options& options, bool driven, bool keep)
       : session_({"/data", options.seed.value_or(driven ? 1u : std::random_device{}()), options.ads,
                   options.adDelay, /*threads=*/false}),
         world_(session_.world()),
@@ -74,6 +77,7 @@ class WebApp {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
       links_ = std::make_unique<LinkOpener>(world_);
     }
+    if (keep) keepNotebook();
     // A page has no folder of its own: a saved table is offered as a download.
     world_.saver = [](std::string_view name, std::string_view contents) {
       std::string file(name);
@@ -85,6 +89,9 @@ class WebApp {
   }
 
   bool sceneExists(const std::string& scene) const { return world_.sceneExists(scene); }
+
+  // What the kept notebook had to say before the app started: a damaged one set aside.
+  std::vector<std::string> takeKeptNotices() { return std::exchange(keptNotices_, {}); }
 
   // Why the app cannot start: the first scene refused, or damaged data anywhere. The page has
   // checked every file against files.json already, so on a learner's page the rest of the data
@@ -260,6 +267,19 @@ class WebApp {
     return decoded || canvasWidth() != drawnWidth_ || canvasHeight() != drawnHeight_;
   }
 
+  // The notebook is kept in the page's storage; what the keeper says before the first frame
+  // joins the page's other notices, and later over the page at once.
+  void keepNotebook() {
+    storage_ = std::make_unique<web::PageStorage>();
+    keeper_ = std::make_unique<NotebookKeeper>(world_, *storage_, [this](const std::string& said) {
+      if (app) {
+        gaslaws_notice(said.c_str());
+      } else {
+        keptNotices_.push_back(said);
+      }
+    });
+  }
+
   Session session_;
   engine::World& world_;
   std::ostringstream out_;
@@ -269,6 +289,9 @@ class WebApp {
   engine::Pointer pointer_;
   std::unique_ptr<web::Sound> sound_;
   std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<web::PageStorage> storage_;
+  std::unique_ptr<NotebookKeeper> keeper_;
+  std::vector<std::string> keptNotices_;
   bool driven_;
   bool shown_ = gaslaws_page_shown() != 0;
   bool looping_ = false;
@@ -333,7 +356,7 @@ int main(int argc, char** argv) {
   }
   Options& options = page.options;
   gaslaws_open_canvas();
-  static WebApp made(options, page.driven);
+  static WebApp made(options, page.driven, page.keep);
   if (!made.sceneExists(options.scene)) {
     if (page.driven) {
       std::string refused = "no scene named \"" + engine::printable(options.scene) + "\"";
@@ -348,6 +371,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   app = &made;
+  for (std::string& said : made.takeKeptNotices()) page.notices.push_back(std::move(said));
   if (page.driven) gaslaws_expose_driver(static_cast<int>(maxScriptLine));
   std::string notices;
   for (const std::string& notice : page.notices) notices += (notices.empty() ? "" : "\n") + notice;

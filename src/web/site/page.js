@@ -338,7 +338,10 @@
     const query = new URLSearchParams(location.search);
     const line = [];
     for (const [name, option] of options) if (query.has(name)) line.push(option, query.get(name));
-    if (query.has('driver')) line.push('--driver', query.get('driver'));
+    // The page's own switches: driven by a test, and whether it keeps its notebook.
+    for (const name of ['driver', 'keep']) {
+      if (query.has(name)) line.push(`--${name}`, query.get(name));
+    }
     return line;
   }
 
