@@ -30,7 +30,7 @@ std::optional<std::string> assetProblem(const fs::path& file,
   if (picture) {
     auto size = resources.sizeOf(file);
     if (auto* why = std::get_if<std::string>(&size)) return *why;
-  } else if (kind == ".wav" ? !engine::waveSeconds(file) : !engine::vorbisSeconds(file)) {
+  } else if (!engine::clipSeconds(file)) {
     return file.string() + ": a sound whose header cannot be read";
   }
   return std::nullopt;

@@ -38,6 +38,9 @@ void gaslaws_disc(float x, float y, float radius, int r, int g, int b, int a);
 float gaslaws_text_width(int font, int pixels, const char* text);
 float gaslaws_font_height(int font, int pixels);
 void gaslaws_clip_source(int id, const char* file);
+// The files that the page loads once the app runs, one a line, as paths of its file system; the
+// caller frees the text.
+char* gaslaws_later_files();
 void gaslaws_voice_play(int key, int clip, int loop, float volume);
 void gaslaws_voice_halt(int key);
 // Offers the bytes as a download under `name`; 0 when the browser refused.

@@ -851,6 +851,15 @@ mergeInto(LibraryManager.library, {
     }, function() { console.error('gaslaws: the browser cannot play ' + UTF8ToString(file)); });
   },
 
+  gaslaws_later_files__deps: ['malloc'],
+  gaslaws_later_files: function() {
+    var text = (Module['gaslawsLater'] || []).join('\n');
+    var length = lengthBytesUTF8(text) + 1;
+    var into = _malloc(length);
+    stringToUTF8(text, into, length);
+    return into;
+  },
+
   gaslaws_voice_play__deps: ['$Web'],
   gaslaws_voice_play: function(key, clip, loop, volume) {
     if (!Web.audio) return;

@@ -4,6 +4,9 @@
 // driver is driven. A hidden page runs no frames and plays no sound.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -76,6 +79,7 @@ class WebApp {
     // A driven page's lines load scenes within one call, with no time between for the browser
     // to decode what they show: it has every picture decoded before its first frame.
     if (driven_) canvas_.handOverAll();
+    expectLaterSounds();
     // A driven page only reports what it would open, as the headless driver does.
     if (!driven_) {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
@@ -97,12 +101,14 @@ class WebApp {
   // What the kept notebook had to say before the app started: a damaged one set aside.
   std::vector<std::string> takeKeptNotices() { return std::exchange(keptNotices_, {}); }
 
-  // Why the app cannot start: damaged data anywhere, or the first scene refused.
+  // Why the app cannot start: the first scene refused, or damaged data anywhere. The page has
+  // checked every file against files.json already, so on a learner's page the rest of the data
+  // is checked only after the first frame, which need not wait for it; a driven page checks it
+  // first, as the desktop's driver does.
   std::optional<std::string> start(const std::string& scene) {
-    // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
-    // checked by the browser against files.json.
-    if (auto problems = checkShippedData(session_, {}, std::nullopt); !problems.empty())
-      return problemReport(problems);
+    if (driven_) {
+      if (auto problems = dataProblems()) return problems;
+    }
     return world_.replaceScene(scene);
   }
 
@@ -122,6 +128,17 @@ class WebApp {
     std::string printed = out_.str();
     out_.str("");
     return printed;
+  }
+
+  // A file that the page loaded after the first frame is in the file system now.
+  void arrived(const std::filesystem::path& file) {
+    engine::ResourceStore& resources = session_.resources();
+    if (!resources.soundExpected(file)) return;
+    if (!resources.soundArrived(file))
+      std::fprintf(stderr, "gaslaws: %s: a sound whose header cannot be read\n", file.c_str());
+    if (sound_)
+      sound_->arrived(
+          std::filesystem::relative(file, resources.root()).replace_extension().generic_string());
   }
 
   std::string state() { return stateOf(world_, session_.driverHooks().pendingScene()).dump(); }
@@ -188,6 +205,14 @@ class WebApp {
       if (!driven_) gaslaws_notify("gaslawsReady", nullptr);
       return;
     }
+    if (!driven_ && !dataChecked_) {
+      dataChecked_ = true;
+      if (auto problems = dataProblems()) {
+        emscripten_cancel_main_loop();
+        gaslaws_notify("gaslawsFailed", problems->c_str());
+        return;
+      }
+    }
     if (driven_) {
       if (redrawDue()) draw(true);
       return;
@@ -218,11 +243,27 @@ class WebApp {
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
+  // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
+  // checked by the browser against files.json.
+  std::optional<std::string> dataProblems() {
+    auto problems = checkShippedData(session_, {}, std::nullopt);
+    if (problems.empty()) return std::nullopt;
+    return problemReport(problems);
+  }
   // A page has no store and no way to quit (its tab is the browser's); whether the learner asks
   // for less motion can change while it runs.
   void followPage() {
     world_.setSurroundings(
         {.canQuit = false, .opensStore = false, .reducedMotion = gaslaws_reduced_motion() != 0});
+  }
+  // The sounds that the page loads after the first frame, so that the first scene neither waits
+  // for them nor is refused for lacking them.
+  void expectLaterSounds() {
+    char* listed = gaslaws_later_files();
+    std::istringstream lines(listed);
+    std::free(listed);
+    for (std::string file; std::getline(lines, file);)
+      if (!file.empty()) session_.resources().expectSound(file);
   }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
@@ -279,6 +320,7 @@ class WebApp {
   bool looping_ = false;
   int lines_ = 0;  // driven so far, to name a refused one
   bool firstDrawn_ = false;
+  bool dataChecked_ = false;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;
@@ -309,6 +351,10 @@ EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_redraw_whole() {
   if (app) app->redrawWhole();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_file_arrived(const char* file) {
+  if (app) app->arrived(file);
 }
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {
