@@ -42,9 +42,15 @@ constexpr double longestFrame = 1.0 / 20;
 constexpr double frameSlack = 0.002;
 // After this many frames in a row that changed nothing on the canvas, frames come from a timer
 // at the same rate instead of the browser's animation frames, whose own work for each frame
-// costs a still page more than the app's frame does. The first frame that draws goes back.
+// costs a still page more than the app's frame does. After a second of stillness the timer slows
+// to the longest frame the clock counts whole, so a page left to be read costs a third as much and
+// what a timed step starts shows at most that late. The first frame that draws, or any input,
+// goes back to the browser's animation frames.
 constexpr int quietFrames = 10;
+constexpr int restingFrames = 60;
 constexpr int timerMilliseconds = 16;
+constexpr int restingMilliseconds = 50;
+static_assert(restingMilliseconds <= 1000 * longestFrame);
 
 // The app's links, handed to the page: its own pages (the teacher notes) are files of the site,
 // named relative to the page.
@@ -145,6 +151,7 @@ class WebApp {
 
   void pointer(int kind, float x, float y) {
     if (driven_) return;  // a driven page takes its input from the driver alone
+    followStillness(true);
     engine::Viewport viewport = engine::Viewport::fit(canvasWidth(), canvasHeight());
     pointer_.setPixelSize(1 / viewport.scale);
     platform::Vector2 at = viewport.toCanvas(x, y);
@@ -161,6 +168,7 @@ class WebApp {
     if (driven_) return;
     std::optional<engine::Key> key = engine::keyNamed(name);
     if (!key) return;
+    followStillness(true);
     if (down) {
       world_.keyboard().press(*key, repeat);
     } else {
@@ -275,13 +283,19 @@ class WebApp {
   // The clock is the page's either way: a frame's time is the time since the last one.
   void followStillness(bool drew) {
     quiet_ = drew ? 0 : quiet_ + 1;
-    bool timed = quiet_ >= quietFrames;
-    if (timed == timed_) return;
-    timed_ = timed;
-    if (timed)
-      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, timerMilliseconds);
-    else
+    int milliseconds = 0;  // the browser's animation frames
+    if (quiet_ >= restingFrames) {
+      milliseconds = restingMilliseconds;
+    } else if (quiet_ >= quietFrames) {
+      milliseconds = timerMilliseconds;
+    }
+    if (milliseconds == timerSet_) return;
+    timerSet_ = milliseconds;
+    if (milliseconds > 0) {
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, milliseconds);
+    } else {
       emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
   }
   // The picture is drawn again whole when a picture has been decoded since, when the canvas lost
   // its context, or when the page resized the canvas, which clears it.
@@ -324,8 +338,8 @@ class WebApp {
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;
-  int quiet_ = 0;  // frames in a row that drew nothing
-  bool timed_ = false;
+  int quiet_ = 0;     // frames in a row that drew nothing
+  int timerSet_ = 0;  // the timer's milliseconds between frames; 0: animation frames
 };
 
 std::string answer;  // kept until the next call, as the page reads it after the call returns
