@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The longer side of an SVG as it is rasterised here.
-constexpr float trialPixels = 48;
+constexpr float trialPixels = 16;
 
 std::uint32_t big32(const unsigned char* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |

@@ -73,7 +73,9 @@ std::optional<std::string> decodePart(const fs::path& file, std::int64_t from, s
   if (!decoder.opened()) return problem("the decoder does not take it");
   OggVorbis_File& vorbis = decoder.vorbis();
   if (from > 0 && ov_pcm_seek_page(&vorbis, from) != 0)
-    return problem("no page holds its sample " + std::to_string(from));
+    return problem("its page at " +
+                   seconds(static_cast<double>(from) / ov_info(&vorbis, -1)->rate) +
+                   " cannot be found");
   float** samples = nullptr;
   int section = 0;
   while (to < 0 || ov_pcm_tell(&vorbis) < to) {
