@@ -267,9 +267,9 @@ TEST(ShippedData, APictureWithALongPathPassesAndDraws) {
   DataCopy data;
   const engine::Color green{0x2E, 0xB8, 0x5C, 255};
   std::string path = "M0 0";
-  for (int step = 0; step < 36000; ++step) path += " h0.01";
+  for (int step = 0; step < 72000; ++step) path += " h0.005";
   path += " V240 H0 Z";
-  ASSERT_GT(path.size(), 200000u);
+  ASSERT_GT(path.size(), 400000u);
   data.write(data.asset("Art/Shell/Emblem.svg"),
              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"360\" height=\"240\" "
              "viewBox=\"0 0 360 240\"><path d=\"" +
