@@ -1,6 +1,7 @@
 #include "app/data_check.h"
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -129,6 +130,7 @@ FileProblems checkFiles(const engine::ResourceStore& resources, const std::vecto
     if (auto why = fontProblem(files[i])) found[i] = files[i].string() + ": " + *why;
   if (trial) {
     Findings tried = trying.get();
+    assert(tried.size() == files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
       if (!found[i]) found[i] = std::move(tried[i]);
   }
