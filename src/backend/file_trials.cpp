@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "backend/font_trial.h"
+#include "backend/picture_recipe.h"
 #include "backend/picture_trial.h"
 #include "backend/side_by_side.h"
 #include "backend/sound_trials.h"
@@ -69,6 +70,7 @@ Findings fileProblems(const std::vector<fs::path>& files, unsigned threads) {
   std::vector<Findings> found(files.size());
   std::mutex opening;
   std::vector<std::function<void()>> jobs = jobsOf(files, found, opening);
+  HeldFormats formats;
   // The fonts' trials share one SDL_ttf.
   bool fonts = TTF_Init() == 0;
   runSideBySide(
