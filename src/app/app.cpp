@@ -24,6 +24,7 @@
 #include "app/state_file.h"
 #include "app/tour.h"
 #include "backend/backend.h"
+#include "backend/file_trials.h"
 #include "engine/printable.h"
 
 namespace {
@@ -67,8 +68,12 @@ int runApp(int argc, const char* const* argv) {
     std::cerr << "gaslaws: " << refused.what() << "\n";
     return 1;
   }
-  // Nor does damaged data, wherever it lies.
-  if (auto problems = checkShippedData(*made, backend::fontFiles(), appData); !problems.empty()) {
+  // Nor does damaged data, wherever it lies, nor data the backend cannot decode.
+  auto decoded = [](const std::vector<std::filesystem::path>& files) {
+    return backend::fileProblems(files);
+  };
+  if (auto problems = checkShippedData(*made, backend::fontFiles(), appData, decoded);
+      !problems.empty()) {
     std::cerr << problemReport(problems);
     return 1;
   }

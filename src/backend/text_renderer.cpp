@@ -33,6 +33,12 @@ const char* fontFile(engine::Font font) {
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+TTF_Font* openFont(const char* file, int pixels) {
+  TTF_Font* opened = TTF_OpenFont(file, pixels);
+  if (opened) TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+  return opened;
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) { TTF_Init(); }
 
 TextRenderer::~TextRenderer() {
@@ -48,13 +54,12 @@ TextRenderer::~TextRenderer() {
 TTF_Font* TextRenderer::face(engine::Font font, int pixels) {
   auto [found, added] = faces_.try_emplace({font, pixels}, nullptr);
   if (added) {
-    found->second = TTF_OpenFont(fontFile(font), pixels);
+    found->second = openFont(fontFile(font), pixels);
     if (!found->second && !reported_) {
       std::cerr << "gaslaws: cannot open the font " << fontFile(font) << ": " << TTF_GetError()
                 << "\n";
       reported_ = true;
     }
-    if (found->second) TTF_SetFontHinting(found->second, TTF_HINTING_LIGHT);
   }
   return found->second;
 }

@@ -76,5 +76,8 @@ class TextRenderer final : public engine::FontMetrics {
 
 // The font file of each face.
 const char* fontFile(engine::Font font);
+// A font file opened at a size as text is written with it; null where it cannot be (SDL_ttf's
+// error says why). SDL_ttf must be initialised.
+TTF_Font* openFont(const char* file, int pixels);
 
 }  // namespace backend
