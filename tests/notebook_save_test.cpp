@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +13,7 @@
 
 #include "app/document_folder.h"
 #include "command_line.h"
+#include "exfat_stick.h"
 #include "save_folder.h"
 
 namespace {
@@ -39,6 +42,13 @@ std::vector<nlohmann::json> eventsOf(const std::string& out, const std::string& 
   return found;
 }
 
+std::string wholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 const char* const walkCsv =
     "\xEF\xBB\xBFTrial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml),P₁·V₁ (atm·ml),P₂·V₂ (atm·ml)\r\n"
     "1,2.87,3.00,2.15,4.00,8.61,8.61\r\n";
@@ -58,6 +68,34 @@ TEST_F(SaveFolder, TwoSavesGiveTwoWholeFiles) {
   EXPECT_EQ(files(), (std::set<std::string>{"Syringe notebook.csv", "Syringe notebook (2).csv"}));
   for (const nlohmann::json& event : saved)
     EXPECT_EQ(contents(event["path"].get<std::string>()), walkCsv);
+}
+
+// The app's saves onto a real USB stick's exFAT through FUSE, which offers neither hard links
+// nor a rename that refuses an existing name: the same two whole files, neither over the other,
+// and nothing hidden left on the stick.
+TEST(SaveOnAStick, TwoSavesOnExfatThroughFuseGiveTwoWholeFiles) {
+  ExfatStick stick;
+  if (auto problem = stick.mount()) GTEST_SKIP() << "no exFAT stick: " << *problem;
+  const fs::path folder = stick.folder();
+  std::ofstream(folder / "probe") << "x";
+  ASSERT_NE(::link((folder / "probe").c_str(), (folder / "probe link").c_str()), 0)
+      << "this exFAT offers hard links, so the save would not take the way a stick needs";
+  EXPECT_EQ(errno, EPERM);
+  fs::remove(folder / "probe");
+
+  Outcome run = gaslaws(
+      "--headless --scene 'Syringe Selected' --save-dir '" + folder.string() + "' --script -",
+      savingScript(2));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::json> saved = eventsOf(run.out, "saved");
+  ASSERT_EQ(saved.size(), 2u) << run.out;
+  EXPECT_EQ(saved[0]["path"], (folder / "Syringe notebook.csv").string());
+  EXPECT_EQ(saved[1]["path"], (folder / "Syringe notebook (2).csv").string());
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"Syringe notebook.csv", "Syringe notebook (2).csv"}));
+  for (const nlohmann::json& event : saved)
+    EXPECT_EQ(wholeFile(event["path"].get<std::string>()), walkCsv);
 }
 
 // A folder that may not be written to gets no file, and the panel says why.
