@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -5,6 +6,7 @@
 #include <string>
 
 #include "backend/offscreen.h"
+#include "backend/text_renderer.h"
 #include "harness.h"
 
 namespace {
@@ -67,4 +69,40 @@ TEST(LongLines, AMegabyteLineDrawsInAMomentAndLittleMemory) {
     }
     text.setText("");
   }
+}
+
+// A run drawn as it comes (a graph's label is measured and written whole) is rasterised only as
+// far as a little past the target's right edge, and not at all from beyond it; a run no wider
+// than the target is rasterised whole, wherever it falls.
+TEST(LongLines, TheTextRendererRasterisesOnlyWhatReachesItsTarget) {
+  constexpr int width = 1920;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  {
+    backend::TextRenderer text(renderer);
+    auto run = [&](const std::string& value, float x) {
+      engine::DrawText drawn;
+      drawn.font = engine::Font::Sans;
+      drawn.pixels = 30;
+      drawn.text = value;
+      drawn.x = x;
+      drawn.width = text.width(drawn.font, drawn.pixels, value.substr(0, 1 << 16));
+      drawn.height = text.height(drawn.font, drawn.pixels);
+      return text.written(drawn);
+    };
+    std::string line;
+    while (line.size() < (std::size_t{1} << 20)) line += "Charles' law: V/T = k; ";
+    backend::TextRenderer::Written from100 = run(line, 100);
+    ASSERT_TRUE(from100.pixels);
+    EXPECT_GE(from100.pixels->w, width - 100);
+    EXPECT_LE(from100.pixels->w, width - 100 + 256 + 64);
+    EXPECT_FALSE(run(line, width + 10).pixels);
+    std::string ordinary = "Charles' law: V/T = k";
+    backend::TextRenderer::Written crossing = run(ordinary, width - 50);
+    ASSERT_TRUE(crossing.pixels);
+    EXPECT_EQ(crossing.pixels->w, run(ordinary, 0).pixels->w);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
 }

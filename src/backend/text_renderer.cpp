@@ -132,10 +132,13 @@ std::optional<std::string_view> TextRenderer::shownOf(const engine::DrawText& te
   int right = 0;
   if (SDL_GetRendererOutputSize(renderer_, &right, nullptr) != 0 || !(text.stretch > 0))
     return text.text;
+  // A run no wider than the target stays whole wherever it moves, keeping its one texture.
+  if (text.width <= static_cast<float>(right)) return text.text;
   float reach = static_cast<float>(right) - text.x;  // as drawn, as the run's width is
-  if (text.width <= reach) return text.text;
   if (!(reach > 0)) return std::nullopt;
-  reach /= text.stretch;
+  // In steps, so that a long run moving about is not rasterised again at every frame.
+  constexpr float reachStep = 256;
+  reach = std::ceil(reach / reachStep) * reachStep / text.stretch;
   return engine::visibleStart(text.text, reach, [&](std::string_view start) {
     return width(text.font, text.pixels, start);
   });
