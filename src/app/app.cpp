@@ -11,6 +11,7 @@
 
 #include "app/data_check.h"
 #include "app/data_folder.h"
+#include "app/data_watch.h"
 #include "app/document_folder.h"
 #include "app/driver.h"
 #include "app/interrupt.h"
@@ -79,6 +80,7 @@ int runApp(int argc, const char* const* argv) {
   }
   Session& session = *made;
   engine::World& world = session.world();
+  DataFolderWatch watch(world, appData);
   std::optional<std::filesystem::path> saveFolder;
   if (options.saveDir) saveFolder = std::filesystem::path(*options.saveDir);
   world.saver = [saveFolder](std::string_view name, std::string_view contents) {

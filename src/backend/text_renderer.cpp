@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/text_layout.h"
 #include "platform/format.h"
 
 namespace backend {
@@ -132,6 +133,22 @@ TextRenderer::Texture* TextRenderer::glyph(TTF_Font* face, engine::Font font, in
   return &found->second;
 }
 
+std::optional<std::string_view> TextRenderer::shownOf(const engine::DrawText& text) {
+  int right = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &right, nullptr) != 0 || !(text.stretch > 0))
+    return text.text;
+  // A run no wider than the target stays whole wherever it moves, keeping its one texture.
+  if (text.width <= static_cast<float>(right)) return text.text;
+  float reach = static_cast<float>(right) - text.x;  // as drawn, as the run's width is
+  if (!(reach > 0)) return std::nullopt;
+  // In steps, so that a long run moving about is not rasterised again at every frame.
+  constexpr float reachStep = 256;
+  reach = std::ceil(reach / reachStep) * reachStep / text.stretch;
+  return engine::visibleStart(text.text, reach, [&](std::string_view start) {
+    return width(text.font, text.pixels, start);
+  });
+}
+
 TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect& to) {
   TTF_Font* opened = face(text.font, text.pixels);
   if (!opened || text.text.empty()) return nullptr;
@@ -140,7 +157,9 @@ TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect
     std::u32string characters = platform::decodeUtf8(text.text);
     if (!characters.empty()) found = glyph(opened, text.font, text.pixels, characters.front());
   } else {
-    found = run(opened, text.font, text.pixels, text.text);
+    std::optional<std::string_view> shown = shownOf(text);
+    if (!shown) return nullptr;
+    found = run(opened, text.font, text.pixels, std::string(*shown));
   }
   if (!found) return nullptr;
   if (text.stretch == 1) {
