@@ -5,12 +5,16 @@
 // which stands in for that scene's file among the app's others: the name decides what its lesson
 // components expect and which scenes its bindings can load. An input whose first line names no
 // scene of the app is, whole, the file of the main menu.
+//
+// Most mutations are made to the file's JSON (scene_mutator.h), the rest to its bytes, so that
+// inputs reach past the parser as well as into it.
 
 #include <unistd.h>
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +28,7 @@
 #include "engine/scene_file.h"
 #include "engine/world.h"
 #include "quiet.h"
+#include "scene_mutator.h"
 
 namespace {
 
@@ -104,7 +109,37 @@ class Scenes {
   std::map<std::string, std::string> originals_;
 };
 
+Scenes& scenes() {
+  static Scenes scenes;
+  return scenes;
+}
+
+// The scene an input names, and its file.
+std::pair<std::string, std::string_view> sceneOf(std::string_view input) {
+  std::size_t newline = input.find('\n');
+  if (newline != std::string_view::npos && scenes().isScene(input.substr(0, newline)))
+    return {std::string(input.substr(0, newline)), input.substr(newline + 1)};
+  return {"Main Menu", input};
+}
+
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  auto [name, file] = sceneOf(input);
+  std::string_view header = input.substr(0, input.size() - file.size());
+  std::optional<std::string> mutated;
+  if (random() % 4 != 0) mutated = mutateSceneJson(std::string(file), random);
+  if (!mutated || header.size() + mutated->size() > maxSize)
+    return LLVMFuzzerMutate(bytes, size, maxSize);
+  std::string result = std::string(header) + *mutated;
+  std::memcpy(bytes, result.data(), result.size());
+  return result.size();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   silenceTheApp();
@@ -112,14 +147,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static Scenes scenes;
-  std::string_view input(reinterpret_cast<const char*>(bytes), size);
-  std::string name = "Main Menu";
-  std::size_t newline = input.find('\n');
-  if (newline != std::string_view::npos && scenes.isScene(input.substr(0, newline))) {
-    name = std::string(input.substr(0, newline));
-    input.remove_prefix(newline + 1);
-  }
-  scenes.run(name, input);
+  auto [name, file] = sceneOf(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  scenes().run(name, file);
   return 0;
 }

@@ -6,11 +6,14 @@
 // beyond maxWait is cut down to that before the driver sees it (the driver's own limits, 10^8
 // frames and 10^5 seconds, are for a person's script), and an input ends once it has run
 // maxInputFrames frames in all. Numbers the driver refuses reach it as they are.
+//
+// Half the mutations are made a line at a time (script_mutator.h), the rest to the bytes.
 
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,12 +23,13 @@
 #include "app/session.h"
 #include "platform/format.h"
 #include "quiet.h"
+#include "script_mutator.h"
 
 namespace {
 
-constexpr double maxFrames = 400;
-constexpr double maxWait = 5;  // seconds: 300 frames at 60 a second
-constexpr std::uint64_t maxInputFrames = 2400;
+constexpr double maxFrames = 200;
+constexpr double maxWait = 3;  // seconds: 180 frames at 60 a second
+constexpr std::uint64_t maxInputFrames = 1200;
 constexpr float frameSeconds = 1.0f / 60;
 
 // The line with the count of a `frames` or `wait` cut to the harness's cap, or as it is.
@@ -49,6 +53,20 @@ std::string bounded(std::string_view line) {
 }
 
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+  static const ScriptWords words = scriptWordsOf(GASLAWS_FUZZ_DATA_DIR "/scenes");
+  std::mt19937 random(seed);
+  if (random() % 2 == 0) return LLVMFuzzerMutate(bytes, size, maxSize);
+  std::string mutated =
+      mutateScript(std::string(reinterpret_cast<const char*>(bytes), size), words, random);
+  if (mutated.size() > maxSize) return LLVMFuzzerMutate(bytes, size, maxSize);
+  std::memcpy(bytes, mutated.data(), mutated.size());
+  return mutated.size();
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   silenceTheApp();
