@@ -6,8 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/scene_json.h"
-
 using nlohmann::json;
 
 namespace {
@@ -90,8 +88,9 @@ void mutate(json& document, std::mt19937& random) {
 
 }  // namespace
 
-std::optional<std::string> mutateSceneJson(const std::string& text, std::mt19937& random) {
-  auto parsed = engine::parseSceneJson(text, engine::JsonRoot::Scene);
+std::optional<std::string> mutateSceneJson(const std::string& text, engine::JsonRoot root,
+                                           std::mt19937& random) {
+  auto parsed = engine::parseSceneJson(text, root);
   auto* document = std::get_if<json>(&parsed);
   if (!document) return std::nullopt;
   int changes = 1 + static_cast<int>(random() % 3);
