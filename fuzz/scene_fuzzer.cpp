@@ -16,7 +16,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,7 +30,7 @@
 #include "engine/scene_file.h"
 #include "engine/scene_json.h"
 #include "engine/world.h"
-#include "quiet.h"
+#include "harness.h"
 #include "scene_mutator.h"
 
 namespace {
@@ -160,8 +159,6 @@ std::pair<std::string, std::string_view> fileOf(std::string_view input) {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
-
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
                                                std::size_t maxSize, unsigned seed) {
   std::mt19937 random(seed);
@@ -171,16 +168,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t 
   auto root = file.starts_with("prefabs/") ? engine::JsonRoot::Prefab : engine::JsonRoot::Scene;
   std::optional<std::string> mutated;
   if (random() % 4 != 0) mutated = mutateSceneJson(std::string(text), root, random);
-  if (!mutated || header.size() + mutated->size() > maxSize)
-    return LLVMFuzzerMutate(bytes, size, maxSize);
-  std::string result = std::string(header) + *mutated;
-  std::memcpy(bytes, result.data(), result.size());
-  return result.size();
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceTheApp();
-  return 0;
+  if (mutated) mutated->insert(0, header);
+  return mutatedInput(bytes, size, maxSize, mutated);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,8 +21,8 @@
 #include "app/driver.h"
 #include "app/report.h"
 #include "app/session.h"
+#include "harness.h"
 #include "platform/format.h"
-#include "quiet.h"
 #include "script_mutator.h"
 
 namespace {
@@ -54,23 +54,14 @@ std::string bounded(std::string_view line) {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
-
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
                                                std::size_t maxSize, unsigned seed) {
   static const ScriptWords words = scriptWordsOf(GASLAWS_FUZZ_DATA_DIR "/scenes");
   std::mt19937 random(seed);
-  if (random() % 2 == 0) return LLVMFuzzerMutate(bytes, size, maxSize);
-  std::string mutated =
-      mutateScript(std::string(reinterpret_cast<const char*>(bytes), size), words, random);
-  if (mutated.size() > maxSize) return LLVMFuzzerMutate(bytes, size, maxSize);
-  std::memcpy(bytes, mutated.data(), mutated.size());
-  return mutated.size();
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  silenceTheApp();
-  return 0;
+  std::optional<std::string> mutated;
+  if (random() % 2 != 0)
+    mutated = mutateScript(std::string(reinterpret_cast<const char*>(bytes), size), words, random);
+  return mutatedInput(bytes, size, maxSize, mutated);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
