@@ -9,7 +9,6 @@
 //
 // Half the mutations are made a line at a time (script_mutator.h), the rest to the bytes.
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
