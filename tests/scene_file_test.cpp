@@ -107,6 +107,11 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithFileObjectAndProblem) {
          at(s, {"Canvas", "Volume Text and Value"}).erase("text");
        },
        "Canvas/Volume Text and Value: SyringeStoryLine expects this object to have a text"},
+      {"object lacking its part, found before a namesake that has it",
+       [](json& s) {
+         s["objects"].insert(s["objects"].begin(), json{{"name", "Volume Text and Value"}});
+       },
+       "Volume Text and Value: SyringeStoryLine expects this object to have a text"},
       {"dangling reference", [](json& s) { lesson(s)["arrow"] = "Canvas/Pointer"; },
        "Lesson: SyringeStoryLine.arrow refers to no object: \"Canvas/Pointer\""},
       {"reference lacking the part", [](json& s) { lesson(s)["nextbutton"] = "Title"; },

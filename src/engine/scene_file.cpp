@@ -496,14 +496,13 @@ class Checker {
       if (found == byName_.end())
         refuse(path,
                where + " expects an object named " + quote(e.object) + "; the scene has none");
-      for (platform::PartKind part : e.parts) {
-        bool any = false;
-        for (const std::string& candidate : found->second)
-          any = any || byPath_[candidate]->contains(std::string(platform::partName(part)));
-        if (!any)
-          refuse(found->second.front(),
+      // The lookup takes the first object of the name in scene order: that one needs the parts,
+      // whatever a later object of the same name has.
+      const std::string& first = found->second.front();
+      for (platform::PartKind part : e.parts)
+        if (!byPath_[first]->contains(std::string(platform::partName(part))))
+          refuse(first,
                  where + " expects this object to have a " + std::string(platform::partName(part)));
-      }
       if (e.sliderWithin) sliderRange(found->second, *e.sliderWithin, where);
     }
   }
