@@ -63,3 +63,51 @@ TEST(ReadAloud, PagesAreReadAsTheyBeginWhileTheSwitchIsOn) {
     EXPECT_EQ(speech(app.run(c.script)), c.expected);
   }
 }
+
+// A page's gestures are told as the learner works the app: the desktop's pointer is a mouse, a
+// page is touched, and keys make every gesture a press.
+TEST(ReadAloud, GesturesFollowTheLearnersHands) {
+  const std::string toPage4 = flipSwitch + nextPage + nextPage + nextPage + "frames 5";
+  const std::string byKeys = flipSwitch + "frames 200\nkey Return\nframes 200\nkey Return\n" +
+                             "frames 200\nkey Return\nframes 5";
+  struct Case {
+    const char* what;
+    bool touchScreen;
+    std::string script;
+    std::string page4;
+  };
+  const Case cases[] = {
+      {"a mouse on the desktop", false, toPage4,
+       "(Drag left to decrease volume and drag right to increase)"},
+      {"a finger on a page", true, toPage4,
+       "(Swipe left to decrease volume and swipe right to increase)"},
+      {"the keys on a page", true, byKeys,
+       "(Press left to decrease volume and press right to increase)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app("Syringe Selected");
+    app.world().setSurroundings({.touchScreen = c.touchScreen});
+    std::vector<std::string> events = speech(app.run(c.script));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), c.page4);
+  }
+}
+
+// Once the board's worked solution is typed whole, it is read once: here Get Final's, in the free
+// mode, where no page is read.
+TEST(ReadAloud, TheCompletedBoardIsReadOnceAfterItsTyping) {
+  AppHarness app("Ball Selected");
+  std::vector<std::string> events =
+      speech(app.run(flipSwitch + "tap \"Skip Lesson\"\nframes 5\ntap \"Set Initial\"\nframes 60\n"
+                                  "tap \"Candle\"\nframes 200\ntap \"Get Final\"\nframes 400"));
+  const std::vector<std::string> expected = {
+      "Charles' Law states that the volume of an ideal gas at constant pressure is directly "
+      "proportional to the absolute temperature.",
+      "stop",
+      "V one equals 400.00 cubic inches, T one equals 298.15 kelvin, T two equals 308.55 kelvin. "
+      "400.00 cubic inches over 298.15 kelvin equals V two over 308.55 kelvin. V two equals "
+      "308.55 kelvin times 400.00 cubic inches over 298.15 kelvin. V two equals 413.95 cubic "
+      "inches."};
+  EXPECT_EQ(events, expected);
+}

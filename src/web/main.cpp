@@ -206,11 +206,13 @@ class WebApp {
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
-  // A page has no store and no way to quit (its tab is the browser's); whether the learner asks
-  // for less motion can change while it runs.
+  // A page has no store and no way to quit (its tab is the browser's) and is taken to be
+  // touched; whether the learner asks for less motion can change while it runs.
   void followPage() {
-    world_.setSurroundings(
-        {.canQuit = false, .opensStore = false, .reducedMotion = gaslaws_reduced_motion() != 0});
+    world_.setSurroundings({.canQuit = false,
+                            .opensStore = false,
+                            .reducedMotion = gaslaws_reduced_motion() != 0,
+                            .touchScreen = true});
   }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
