@@ -1,0 +1,165 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "backend/output_master.h"
+#include "backend/sound_output.h"
+#include "backend/speech_output.h"
+#include "backend/speech_synthesis.h"
+#include "harness.h"
+#include "lessons/pressure_cooker_texts.h"
+#include "lessons/spoken_words.h"
+#include "sound/sound_management.h"
+
+namespace {
+
+constexpr int frequency = 44100;
+constexpr int channels = 2;
+
+// A voice that hands over all of a reading at once, a tone, or silence to measure the channels
+// alone: a stand-in for espeak-ng, through the same path into the output.
+class StandInVoice final : public backend::Voice {
+ public:
+  StandInVoice(Sink sink, float amplitude) : sink_(std::move(sink)), amplitude_(amplitude) {}
+  void speak(std::string) override { say(); }
+  void speakAfter(std::string) override { say(); }
+  void stop() override {}
+  std::variant<int, std::string> started() override { return rate; }
+
+ private:
+  static constexpr int rate = 22050;
+  static constexpr double seconds = 2.5;
+  void say() {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t k = 0; k < samples.size(); ++k)
+      samples[k] =
+          static_cast<std::int16_t>(amplitude_ * 32767 * std::sin(k * 2 * M_PI * 220 / rate));
+    sink_(samples, false);
+    sink_({}, true);
+  }
+  Sink sink_;
+  float amplitude_;
+};
+
+double dbfs(double level) { return 20 * std::log10(std::max(level, 1e-9) / 32768); }
+
+struct Output {
+  std::vector<std::int16_t> samples;
+
+  std::size_t at(double second) const {
+    return std::min(samples.size(), static_cast<std::size_t>(second * frequency) * channels);
+  }
+  double rootMeanSquare(double from, double to) const {
+    double sum = 0;
+    for (std::size_t i = at(from); i < at(to); ++i) sum += double(samples[i]) * samples[i];
+    return at(to) > at(from) ? std::sqrt(sum / double(at(to) - at(from))) : 0;
+  }
+  int peak() const {
+    int most = 0;
+    for (std::int16_t s : samples) most = std::max(most, std::abs(int(s)));
+    return most;
+  }
+};
+
+// The loudest case: the cooker boiling on high, the burner and the music on, a page read aloud
+// from 1.0 s to its end and button cues over it, all through SDL's disk driver, which writes what
+// the mixer puts out in real time.
+Output boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice) {
+  const auto file = std::filesystem::path(testing::TempDir()) / "speech-mix.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  EXPECT_EQ(Mix_OpenAudio(frequency, AUDIO_S16SYS, channels, 1024), 0) << Mix_GetError();
+  {
+    AppHarness app("Pressure Cooker Selected");
+    // Off, low, medium, high: then heated past boiling.
+    app.run(
+        "frames 1\ntap \"Skip Lesson\"\nframes 1\ntap \"Switcher\"\nframes 20\n"
+        "tap \"Switcher\"\nframes 20\ntap \"Switcher\"\nframes 20\nframes 900");
+    EXPECT_TRUE(app.object("Boiling").audioPart()->isPlaying());
+    EXPECT_TRUE(app.object("On Fire").audioPart()->isPlaying());
+    backend::SoundOutput sound(app.world(), app.session().resources());
+    backend::SpeechOutput speech(app.world(), voice);
+    sound.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    app.world().setReadingAloud(true);
+    app.world().speak(spokenWords(pressure_cooker_texts::page1));
+    for (int cue = 0; cue < 8; ++cue) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      SoundManagement::PlaySound("button");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    app.world().stopSpeaking();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_AUDIODRIVER");
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  Output output;
+  output.samples.resize(bytes.size() / sizeof(std::int16_t));
+  std::memcpy(output.samples.data(), bytes.data(), output.samples.size() * sizeof(std::int16_t));
+  return output;
+}
+
+}  // namespace
+
+// Spoken over the cooker's loops and the music: the loops go down at least 12 dB while the page
+// is read and come back after, and no sample reaches full scale. The loops are measured with a
+// silent stand-in reading, the peak with espeak-ng's voice (a loud tone where its voice data is
+// missing).
+TEST(SpeechMix, LoopsDuckUnderSpeechAndTheMixNeverClips) {
+  Output silent = boilingWithSpeech([](backend::Voice::Sink sink) {
+    return std::make_unique<StandInVoice>(std::move(sink), 0.0f);
+  });
+  ASSERT_GT(silent.samples.size(), static_cast<std::size_t>(4.5 * frequency * channels));
+  double before = silent.rootMeanSquare(0.2, 1.0);
+  double during = silent.rootMeanSquare(1.3, 3.3);
+  double after = silent.rootMeanSquare(4.1, 4.5);
+  std::cout << "loops before speech " << dbfs(before) << " dBFS RMS, during " << dbfs(during)
+            << ", after " << dbfs(after) << "\n";
+  EXPECT_GT(before, 300) << "the loops play";
+  EXPECT_GE(dbfs(before) - dbfs(during), 12);
+  EXPECT_NEAR(dbfs(after), dbfs(before), 3) << "back after the reading";
+
+  bool espeak = std::holds_alternative<int>(backend::SpeechSynthesis([](auto, bool) {}).started());
+  Output spoken = boilingWithSpeech([espeak](backend::Voice::Sink sink) {
+    return espeak ? backend::SpeechOutput::espeak(std::move(sink))
+                  : std::make_unique<StandInVoice>(std::move(sink), 1.0f);
+  });
+  std::cout << "with " << (espeak ? "espeak-ng" : "a full-scale tone") << ": speech and loops "
+            << dbfs(spoken.rootMeanSquare(1.3, 3.3)) << " dBFS RMS, peak " << dbfs(spoken.peak())
+            << " dBFS\n";
+  EXPECT_GT(spoken.rootMeanSquare(1.3, 3.3), 2 * during) << "the reading is heard";
+  EXPECT_LT(spoken.peak(), 32767);
+}
+
+// The knee passes quiet samples as they are and bends loud ones smoothly below the ceiling.
+TEST(SpeechMix, TheSoftKneeKeepsEverySampleBelowFullScale) {
+  using backend::OutputMaster;
+  EXPECT_EQ(OutputMaster::limited(0.5f), 0.5f);
+  EXPECT_EQ(OutputMaster::limited(-OutputMaster::knee), -OutputMaster::knee);
+  float previous = 0;
+  for (float in = 0; in <= 4; in += 0.01f) {
+    float out = OutputMaster::limited(in);
+    EXPECT_GE(out, previous) << in;
+    EXPECT_LE(out, OutputMaster::ceiling) << in;
+    EXPECT_EQ(OutputMaster::limited(-in), -out);
+    previous = out;
+  }
+}
