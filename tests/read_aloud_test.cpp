@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "harness.h"
+#include "lessons/spoken_words.h"
 #include "lessons/syringe_texts.h"
+#include "syringe_walk.h"
 
 namespace {
 
@@ -92,6 +94,22 @@ TEST(ReadAloud, GesturesFollowTheLearnersHands) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), c.page4);
   }
+}
+
+// In the guided walk the page that gives the result is read, and then the board, once its last
+// line is typed: after the page, with no stop between.
+TEST(ReadAloud, TheBoardIsReadAfterThePageThatCompletesIt) {
+  AppHarness app("Syringe Selected");
+  app.run(flipSwitch);
+  syringeWalk().to(app, 10);
+  std::vector<std::string> events = speech(app.run("tap \"Next Button\"\nframes 400"));
+  const std::vector<std::string> expected = {
+      "stop", spokenWords(syringe_texts::page11("2.15")),
+      "P one equals 2.87 atmospheres, V one equals 3.00 millilitres, V two equals 4.00 "
+      "millilitres. 2.87 atmospheres times 3.00 millilitres equals P two times 4.00 millilitres. "
+      "P two equals 2.87 atmospheres times 3.00 millilitres over 4.00 millilitres. P two equals "
+      "2.15 atmospheres."};
+  EXPECT_EQ(events, expected);
 }
 
 // Once the board's worked solution is typed whole, it is read once: here Get Final's, in the free

@@ -27,6 +27,32 @@ function stubSpeech() {
   });
 }
 
+// A voice that starts each utterance at once and ends it 200 ms later, and a record of the gain
+// ramps that the page asks of Web Audio: the duck and the return.
+function stubTimedSpeech() {
+  window.ramps = [];
+  const ramp = AudioParam.prototype.linearRampToValueAtTime;
+  AudioParam.prototype.linearRampToValueAtTime = function (value, time) {
+    window.ramps.push(Math.round(value * 100) / 100);
+    return ramp.call(this, value, time);
+  };
+  window.SpeechSynthesisUtterance = class {
+    constructor(text) {
+      this.text = text;
+    }
+  };
+  Object.defineProperty(window, 'speechSynthesis', {
+    configurable: true,
+    value: {
+      speak: (utterance) => {
+        setTimeout(() => utterance.onstart?.(), 0);
+        setTimeout(() => utterance.onend?.(), 200);
+      },
+      cancel: () => {},
+    },
+  });
+}
+
 function removeSpeech() {
   Object.defineProperty(window, 'speechSynthesis', {configurable: true, value: undefined});
 }
@@ -81,6 +107,21 @@ test('each page is read as it begins, and cancelled as the page changes', async 
   ]);
   const between = spoken.slice(spoken.indexOf(texts[0]) + 1, spoken.indexOf(texts[1]));
   assert.ok(between.includes('cancel'), `no cancel between the pages: ${JSON.stringify(spoken)}`);
+  assert.deepEqual(problems, []);
+});
+
+test('the sound ducks while an utterance sounds and comes back after it', async (t) => {
+  const {server, browser, close} = await session();
+  t.after(close);
+  const {page, problems} = await open(browser, address(server, query), {
+    prepare: (opened) => opened.evaluateOnNewDocument(stubTimedSpeech),
+  });
+  await switchOnAndTurnThePage(page);
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  const ramps = await page.evaluate(() => window.ramps);
+  const down = ramps.indexOf(0.15);
+  assert.ok(down >= 0, `never ducked: ${JSON.stringify(ramps)}`);
+  assert.equal(ramps.at(-1), 1, `not back: ${JSON.stringify(ramps)}`);
   assert.deepEqual(problems, []);
 });
 
