@@ -1,17 +1,9 @@
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -19,15 +11,13 @@
 #include "backend/sound_output.h"
 #include "backend/speech_output.h"
 #include "backend/speech_synthesis.h"
+#include "disk_audio.h"
 #include "harness.h"
 #include "lessons/pressure_cooker_texts.h"
 #include "lessons/spoken_words.h"
 #include "sound/sound_management.h"
 
 namespace {
-
-constexpr int frequency = 44100;
-constexpr int channels = 2;
 
 // A voice that hands over all of a reading at once, a tone, or silence to measure the channels
 // alone: a stand-in for espeak-ng, through the same path into the output.
@@ -56,34 +46,10 @@ class StandInVoice final : public backend::Voice {
 
 double dbfs(double level) { return 20 * std::log10(std::max(level, 1e-9) / 32768); }
 
-struct Output {
-  std::vector<std::int16_t> samples;
-
-  std::size_t at(double second) const {
-    return std::min(samples.size(), static_cast<std::size_t>(second * frequency) * channels);
-  }
-  double rootMeanSquare(double from, double to) const {
-    double sum = 0;
-    for (std::size_t i = at(from); i < at(to); ++i) sum += double(samples[i]) * samples[i];
-    return at(to) > at(from) ? std::sqrt(sum / double(at(to) - at(from))) : 0;
-  }
-  int peak() const {
-    int most = 0;
-    for (std::int16_t s : samples) most = std::max(most, std::abs(int(s)));
-    return most;
-  }
-};
-
-// The loudest case: the cooker boiling on high, the burner and the music on, a page read aloud
-// from 1.0 s to its end and button cues over it, all through SDL's disk driver, which writes what
-// the mixer puts out in real time.
-Output boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice) {
-  const auto file = std::filesystem::path(testing::TempDir()) / "speech-mix.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-  EXPECT_EQ(Mix_OpenAudio(frequency, AUDIO_S16SYS, channels, 1024), 0) << Mix_GetError();
-  {
+// The cooker boiling on high, the burner and the music on, and a page read aloud from 1.0 s to
+// its end, with a button cue every 250 ms over it where `cues` (the loudest case).
+DiskAudio boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice, bool cues) {
+  return recordOutput("speech-mix", [&] {
     AppHarness app("Pressure Cooker Selected");
     // Off, low, medium, high: then heated past boiling.
     app.run(
@@ -99,35 +65,27 @@ Output boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice) {
     app.world().speak(spokenWords(pressure_cooker_texts::page1));
     for (int cue = 0; cue < 8; ++cue) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      SoundManagement::PlaySound("button");
+      if (cues) SoundManagement::PlaySound("button");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     app.world().stopSpeaking();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  }
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  unsetenv("SDL_DISKAUDIOFILE");
-  unsetenv("SDL_AUDIODRIVER");
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  Output output;
-  output.samples.resize(bytes.size() / sizeof(std::int16_t));
-  std::memcpy(output.samples.data(), bytes.data(), output.samples.size() * sizeof(std::int16_t));
-  return output;
+  });
 }
 
 }  // namespace
 
 // Spoken over the cooker's loops and the music: the loops go down at least 12 dB while the page
-// is read and come back after, and no sample reaches full scale. The loops are measured with a
-// silent stand-in reading, the peak with espeak-ng's voice (a loud tone where its voice data is
-// missing).
+// is read and come back after, and no sample reaches full scale. The loops are measured alone,
+// under a silent stand-in reading; the peak in the loudest case, cues and espeak-ng's voice over
+// them (a full-scale tone where its voice data is missing).
 TEST(SpeechMix, LoopsDuckUnderSpeechAndTheMixNeverClips) {
-  Output silent = boilingWithSpeech([](backend::Voice::Sink sink) {
-    return std::make_unique<StandInVoice>(std::move(sink), 0.0f);
-  });
-  ASSERT_GT(silent.samples.size(), static_cast<std::size_t>(4.5 * frequency * channels));
+  DiskAudio silent = boilingWithSpeech(
+      [](backend::Voice::Sink sink) {
+        return std::make_unique<StandInVoice>(std::move(sink), 0.0f);
+      },
+      false);
+  ASSERT_GT(silent.seconds(), 4.5);
   double before = silent.rootMeanSquare(0.2, 1.0);
   double during = silent.rootMeanSquare(1.3, 3.3);
   double after = silent.rootMeanSquare(4.1, 4.5);
@@ -138,10 +96,12 @@ TEST(SpeechMix, LoopsDuckUnderSpeechAndTheMixNeverClips) {
   EXPECT_NEAR(dbfs(after), dbfs(before), 3) << "back after the reading";
 
   bool espeak = std::holds_alternative<int>(backend::SpeechSynthesis([](auto, bool) {}).started());
-  Output spoken = boilingWithSpeech([espeak](backend::Voice::Sink sink) {
-    return espeak ? backend::SpeechOutput::espeak(std::move(sink))
-                  : std::make_unique<StandInVoice>(std::move(sink), 1.0f);
-  });
+  DiskAudio spoken = boilingWithSpeech(
+      [espeak](backend::Voice::Sink sink) {
+        return espeak ? backend::SpeechOutput::espeak(std::move(sink))
+                      : std::make_unique<StandInVoice>(std::move(sink), 1.0f);
+      },
+      true);
   std::cout << "with " << (espeak ? "espeak-ng" : "a full-scale tone") << ": speech and loops "
             << dbfs(spoken.rootMeanSquare(1.3, 3.3)) << " dBFS RMS, peak " << dbfs(spoken.peak())
             << " dBFS\n";

@@ -10,26 +10,11 @@ const scene = 'Syringe Selected';
 const next = 'Canvas/Dialogue Box/Next Button';
 const query = `scene=${encodeURIComponent(scene)}`;
 
-// Records what the app asks of speechSynthesis: each text spoken, and "cancel".
-function stubSpeech() {
+// Records what the app asks of speechSynthesis: each text spoken, and "cancel". A `timed` voice
+// also starts each utterance at once and ends it 200 ms later; the gain ramps that the page asks
+// of Web Audio are recorded too: the duck and the return.
+function stubSpeech(timed) {
   window.spoken = [];
-  window.SpeechSynthesisUtterance = class {
-    constructor(text) {
-      this.text = text;
-    }
-  };
-  Object.defineProperty(window, 'speechSynthesis', {
-    configurable: true,
-    value: {
-      speak: (utterance) => window.spoken.push(utterance.text),
-      cancel: () => window.spoken.push('cancel'),
-    },
-  });
-}
-
-// A voice that starts each utterance at once and ends it 200 ms later, and a record of the gain
-// ramps that the page asks of Web Audio: the duck and the return.
-function stubTimedSpeech() {
   window.ramps = [];
   const ramp = AudioParam.prototype.linearRampToValueAtTime;
   AudioParam.prototype.linearRampToValueAtTime = function (value, time) {
@@ -45,10 +30,12 @@ function stubTimedSpeech() {
     configurable: true,
     value: {
       speak: (utterance) => {
+        window.spoken.push(utterance.text);
+        if (!timed) return;
         setTimeout(() => utterance.onstart?.(), 0);
         setTimeout(() => utterance.onend?.(), 200);
       },
-      cancel: () => {},
+      cancel: () => window.spoken.push('cancel'),
     },
   });
 }
@@ -94,7 +81,7 @@ test('each page is read as it begins, and cancelled as the page changes', async 
   const {server, browser, close} = await session();
   t.after(close);
   const {page, problems} = await open(browser, address(server, query), {
-    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech),
+    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech, false),
   });
   await switchOnAndTurnThePage(page);
   const spoken = await page.evaluate(() => window.spoken);
@@ -114,7 +101,7 @@ test('the sound ducks while an utterance sounds and comes back after it', async 
   const {server, browser, close} = await session();
   t.after(close);
   const {page, problems} = await open(browser, address(server, query), {
-    prepare: (opened) => opened.evaluateOnNewDocument(stubTimedSpeech),
+    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech, true),
   });
   await switchOnAndTurnThePage(page);
   await new Promise((resolve) => setTimeout(resolve, 400));
