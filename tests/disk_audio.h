@@ -41,16 +41,27 @@ struct DiskAudio {
   }
 };
 
+// Seconds of output written so far. The driver falls behind the clock when the machine is busy,
+// so a test places what it does in the output by this rather than by the time it slept.
+using OutputClock = std::function<double()>;
+
 // Opens the mixer on SDL's disk driver, which writes what the mixer puts out in real time into
 // a file, runs `play`, and gives back what was written.
-inline DiskAudio recordOutput(const std::string& name, const std::function<void()>& play) {
+inline DiskAudio recordOutput(const std::string& name,
+                              const std::function<void(const OutputClock& written)>& play) {
   const auto file = std::filesystem::path(testing::TempDir()) / (name + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   EXPECT_EQ(Mix_OpenAudio(DiskAudio::frequency, AUDIO_S16SYS, DiskAudio::channels, 1024), 0)
       << Mix_GetError();
-  play();
+  play([&file] {
+    std::error_code error;
+    auto bytes = std::filesystem::file_size(file, error);
+    return error ? 0
+                 : double(bytes) /
+                       (sizeof(std::int16_t) * DiskAudio::frequency * DiskAudio::channels);
+  });
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   unsetenv("SDL_DISKAUDIOFILE");

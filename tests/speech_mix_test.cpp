@@ -46,10 +46,21 @@ class StandInVoice final : public backend::Voice {
 
 double dbfs(double level) { return 20 * std::log10(std::max(level, 1e-9) / 32768); }
 
-// The cooker boiling on high, the burner and the music on, and a page read aloud from 1.0 s to
-// its end, with a button cue every 250 ms over it where `cues` (the loudest case).
-DiskAudio boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice, bool cues) {
-  return recordOutput("speech-mix", [&] {
+// What a run gave: the output, and where in it the reading began, in seconds.
+struct Recording {
+  DiskAudio output;
+  double reading = 0;
+
+  double rootMeanSquare(double from, double to) const {
+    return output.rootMeanSquare(reading + from, reading + to);
+  }
+};
+
+// The cooker boiling on high, its burner and the music on, and after a second a page read
+// aloud, with a button cue every 250 ms over it where `cues` (the loudest case).
+Recording boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice, bool cues) {
+  Recording run;
+  run.output = recordOutput("speech-mix", [&](const OutputClock& written) {
     AppHarness app("Pressure Cooker Selected");
     // Off, low, medium, high: then heated past boiling.
     app.run(
@@ -62,33 +73,34 @@ DiskAudio boilingWithSpeech(const backend::SpeechOutput::VoiceMaker& voice, bool
     sound.update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     app.world().setReadingAloud(true);
+    run.reading = written();
     app.world().speak(spokenWords(pressure_cooker_texts::page1));
-    for (int cue = 0; cue < 8; ++cue) {
+    for (int cue = 0; cue < 12; ++cue) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       if (cues) SoundManagement::PlaySound("button");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     app.world().stopSpeaking();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   });
+  return run;
 }
 
 }  // namespace
 
 // Spoken over the cooker's loops and the music: the loops go down at least 12 dB while the page
 // is read and come back after, and no sample reaches full scale. The loops are measured alone,
-// under a silent stand-in reading; the peak in the loudest case, cues and espeak-ng's voice over
-// them (a full-scale tone where its voice data is missing).
+// under a silent stand-in reading of 2.5 s; the peak in the loudest case, cues and espeak-ng's
+// voice over them (a full-scale tone where its voice data is missing).
 TEST(SpeechMix, LoopsDuckUnderSpeechAndTheMixNeverClips) {
-  DiskAudio silent = boilingWithSpeech(
+  Recording silent = boilingWithSpeech(
       [](backend::Voice::Sink sink) {
         return std::make_unique<StandInVoice>(std::move(sink), 0.0f);
       },
       false);
-  ASSERT_GT(silent.seconds(), 4.5);
-  double before = silent.rootMeanSquare(0.2, 1.0);
-  double during = silent.rootMeanSquare(1.3, 3.3);
-  double after = silent.rootMeanSquare(4.1, 4.5);
+  ASSERT_GT(silent.output.seconds(), silent.reading + 3.4);
+  double before = silent.rootMeanSquare(-0.8, -0.05);
+  double during = silent.rootMeanSquare(0.3, 2.3);
+  double after = silent.rootMeanSquare(3.0, 3.4);
   std::cout << "loops before speech " << dbfs(before) << " dBFS RMS, during " << dbfs(during)
             << ", after " << dbfs(after) << "\n";
   EXPECT_GT(before, 300) << "the loops play";
@@ -96,17 +108,17 @@ TEST(SpeechMix, LoopsDuckUnderSpeechAndTheMixNeverClips) {
   EXPECT_NEAR(dbfs(after), dbfs(before), 3) << "back after the reading";
 
   bool espeak = std::holds_alternative<int>(backend::SpeechSynthesis([](auto, bool) {}).started());
-  DiskAudio spoken = boilingWithSpeech(
+  Recording spoken = boilingWithSpeech(
       [espeak](backend::Voice::Sink sink) {
         return espeak ? backend::SpeechOutput::espeak(std::move(sink))
                       : std::make_unique<StandInVoice>(std::move(sink), 1.0f);
       },
       true);
   std::cout << "with " << (espeak ? "espeak-ng" : "a full-scale tone") << ": speech and loops "
-            << dbfs(spoken.rootMeanSquare(1.3, 3.3)) << " dBFS RMS, peak " << dbfs(spoken.peak())
-            << " dBFS\n";
-  EXPECT_GT(spoken.rootMeanSquare(1.3, 3.3), 2 * during) << "the reading is heard";
-  EXPECT_LT(spoken.peak(), 32767);
+            << dbfs(spoken.rootMeanSquare(0.3, 2.3)) << " dBFS RMS, peak "
+            << dbfs(spoken.output.peak()) << " dBFS\n";
+  EXPECT_GT(spoken.rootMeanSquare(0.3, 2.3), 2 * during) << "the reading is heard";
+  EXPECT_LT(spoken.output.peak(), 32767);
 }
 
 // The knee passes quiet samples as they are and bends loud ones smoothly below the ceiling.

@@ -13,7 +13,7 @@
 // SDL's disk driver writes what the mixer puts out, in real time, into a file: the reading is
 // heard from its start and is silent once stopped, long before its eight seconds are over.
 TEST(SpeechOutput, AReadingIsMixedIntoTheOutputAndAStopSilencesIt) {
-  DiskAudio output = recordOutput("speech-output", [] {
+  DiskAudio output = recordOutput("speech-output", [](const OutputClock&) {
     AppHarness app("Syringe Selected");
     backend::SpeechOutput speech(app.world());
     app.world().setReadingAloud(true);

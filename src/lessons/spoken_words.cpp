@@ -15,12 +15,12 @@ struct Reading {
   std::string_view spoken;
 };
 
-// Whole words, after any brackets and punctuation around them are set aside.
-constexpr std::array wordReadings{
-    Reading{"ml", "millilitres"},     Reading{"atm", "atmospheres"},
-    Reading{"psi", "P S I"},          Reading{"in³", "cubic inches"},
-    Reading{"m³", "cubic metres"},    Reading{"ºC", "degrees Celsius"},
-    Reading{"°C", "degrees Celsius"}, Reading{"GayLussacs'", "Gay Lussac's"}};
+// Units as whole words, after any brackets and punctuation around them are set aside.
+constexpr std::array unitReadings{Reading{"ml", "millilitres"},    Reading{"atm", "atmospheres"},
+                                  Reading{"psi", "P S I"},         Reading{"in³", "cubic inches"},
+                                  Reading{"m³", "cubic metres"},   Reading{"ºC", "degrees Celsius"},
+                                  Reading{"°C", "degrees Celsius"}};
+constexpr Reading runTogether{"GayLussacs'", "Gay Lussac's"};
 
 // What the pages say a finger does, and what a mouse and the keys do in its place: the arrows
 // move a slider as a swipe does ("press left to decrease volume").
@@ -62,8 +62,8 @@ std::string_view core(std::string_view token) {
   return end <= begin ? std::string_view{} : token.substr(begin, end - begin);
 }
 
-std::string_view reading(std::string_view word) {
-  for (const Reading& r : wordReadings)
+std::string_view unitReading(std::string_view word) {
+  for (const Reading& r : unitReadings)
     if (r.written == word) return r.spoken;
   return {};
 }
@@ -118,7 +118,9 @@ ReadWord readWord(std::string_view token, bool afterNumber, Hands hands) {
   std::string_view unit;
   if (std::string_view found = gesture(word, hands); !found.empty()) {
     spoken = found;
-  } else if (std::string_view found = reading(word); !found.empty()) {
+  } else if (word == runTogether.written) {
+    spoken = runTogether.spoken;
+  } else if (std::string_view found = unitReading(word); !found.empty()) {
     spoken = found;
     unit = found;
   } else if (word == "K" && afterNumber) {
@@ -128,7 +130,7 @@ ReadWord readWord(std::string_view token, bool afterNumber, Hands hands) {
     for (std::string_view glued : gluedUnits)
       if (word.size() > glued.size() && word.ends_with(glued) &&
           isNumber(word.substr(0, word.size() - glued.size()))) {
-        unit = reading(glued);
+        unit = unitReading(glued);
         spoken = std::string(word.substr(0, word.size() - glued.size())) + " " + std::string(unit);
       }
   }
