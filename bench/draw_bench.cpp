@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -423,3 +424,25 @@ BENCHMARK_CAPTURE(DrawStandby, Syringe, "Syringe Selected")
 BENCHMARK_CAPTURE(DrawStandby, PressureCooker, "Pressure Cooker Selected")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The main menu's subtitle replaced by a new line of a megabyte that does not wrap, drawn whole
+// each time (its layout and its letters made anew); peak_mib is the most memory the process held.
+static void DrawMegabyteLine(benchmark::State& state) {
+  BenchApp app("Main Menu");
+  app.run("frames 200");
+  backend::OffscreenCanvas canvas{app.resources()};
+  if (!usable(state, canvas)) return;
+  engine::TextPart& text = *app.world().lookup("Canvas/Subtitle")->textPart();
+  std::string line;
+  while (line.size() < (std::size_t{1} << 20)) line += "Boyle's law, P·V = k; ";
+  char first = 'A';
+  for (auto _ : state) {
+    line[0] = first = first == 'Z' ? 'A' : static_cast<char>(first + 1);
+    text.setText(line);
+    state.SetIterationTime(timedDraw(canvas, app.world()));
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_mib"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(DrawMegabyteLine)->UseManualTime()->Unit(benchmark::kMillisecond);

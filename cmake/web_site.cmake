@@ -1,6 +1,6 @@
 # The browser build's site folder, ready to be served as it is:
 #   data/      scenes and assets, the synthesised sounds in data/assets/Sounds/
-#   fonts/     the three DejaVu fonts the text is set in
+#   fonts/     the three DejaVu fonts the text is set in, cut down to the characters it shows
 #   the page   every file of src/web/site/, and the app (gaslaws.js, gaslaws.wasm) from src/web
 #   teacher-notes.html  the teacher notes (CMakeLists.txt)
 #   files.json every file above with its size and SHA-256, and a version made of them all, for
@@ -32,12 +32,31 @@ endforeach()
 set(GASLAWS_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where the DejaVu fonts are")
 set(site_outputs ${data_stamp} ${notes_page})
 
+# The fonts hold only the characters that the app can show, a thirtieth of their size, so that
+# they cost little before the first frame: tools/font_characters.py gathers them from the scenes
+# and the sources. Debian's python3-fonttools cuts them, for Debian's own python3.
+find_program(GASLAWS_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+execute_process(COMMAND ${GASLAWS_FONT_PYTHON} -c "import fontTools.subset"
+  RESULT_VARIABLE no_font_tools OUTPUT_QUIET ERROR_QUIET)
+if(no_font_tools)
+  message(FATAL_ERROR "${GASLAWS_FONT_PYTHON} has no fontTools: apt-get install python3-fonttools")
+endif()
+file(GLOB_RECURSE shown_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/scenes/*.json ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+set(shown_characters ${CMAKE_BINARY_DIR}/font-characters.txt)
+add_custom_command(OUTPUT ${shown_characters}
+  COMMAND ${GASLAWS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/font_characters.py ${shown_characters}
+    ${CMAKE_SOURCE_DIR}/scenes ${CMAKE_SOURCE_DIR}/src
+  DEPENDS ${shown_sources} ${CMAKE_SOURCE_DIR}/tools/font_characters.py
+  COMMENT "Gathering the characters the app shows")
+
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf)
   add_custom_command(OUTPUT ${GASLAWS_SITE_DIR}/fonts/${font}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${GASLAWS_SITE_DIR}/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy ${GASLAWS_FONT_DIR}/${font} ${GASLAWS_SITE_DIR}/fonts/${font}
-    DEPENDS ${GASLAWS_FONT_DIR}/${font}
-    COMMENT "Copying the font ${font}")
+    COMMAND ${GASLAWS_FONT_PYTHON} -m fontTools.subset ${GASLAWS_FONT_DIR}/${font}
+      --text-file=${shown_characters} --layout-features=* --output-file=${GASLAWS_SITE_DIR}/fonts/${font}
+    DEPENDS ${GASLAWS_FONT_DIR}/${font} ${shown_characters}
+    COMMENT "Cutting the font ${font} down to the characters the app shows")
   list(APPEND site_outputs ${GASLAWS_SITE_DIR}/fonts/${font})
 endforeach()
 

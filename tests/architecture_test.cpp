@@ -6,7 +6,7 @@
 #include <string>
 
 // The app's components reach the engine only through platform/; the engine knows nothing of SDL;
-// the app reaches the backend through its one header.
+// the app reaches the backend through its two headers, which bring no SDL.
 TEST(Architecture, EachFolderIncludesOnlyWhatItMaySee) {
   struct Rule {
     const char* folder;
@@ -23,7 +23,8 @@ TEST(Architecture, EachFolderIncludesOnlyWhatItMaySee) {
            R"(#include\s*[<"](engine|backend|app|lessons|shell|sound|ads)/|#include\s*<SDL)")},
       {"src/engine",
        std::regex(R"(#include\s*[<"](backend|app|lessons|shell|sound|ads)/|#include\s*<SDL)")},
-      {"src/app", std::regex(R"(#include\s*[<"]backend/(?!backend\.h)|#include\s*<SDL)")}};
+      {"src/app",
+       std::regex(R"(#include\s*[<"]backend/(?!backend\.h|file_trials\.h)|#include\s*<SDL)")}};
   for (const Rule& rule : rules) {
     std::filesystem::path folder = std::filesystem::path(GASLAWS_SOURCE_DIR) / rule.folder;
     if (!std::filesystem::exists(folder)) continue;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -73,6 +74,21 @@ class Running {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
+  // Waits until the process catches `signal`: it has started and set up its handlers, however
+  // long its start takes on a busy machine or under a sanitizer.
+  void waitUntilCatching(int signal) const {
+    auto caught = [&] {
+      std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+          return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+      return false;
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!caught() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
   nlohmann::json lastLine() const {
     std::size_t end = printed_.find_last_not_of('\n');
     std::size_t start = printed_.rfind('\n', end);
@@ -101,7 +117,8 @@ TEST(CommandLineSignals, AnInterruptedRandomRunPrintsItsSummarySoFar) {
          {std::vector<std::string>{"--headless", "--monkey", "1000000000"},
           std::vector<std::string>{"--headless", "--soak", "100"}}) {
       Running run(arguments);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      run.waitUntilCatching(signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
       EXPECT_EQ(run.stop(signal), status) << arguments[1];
       nlohmann::json summary = run.lastLine();
       EXPECT_EQ(summary["interrupted"], true) << summary;

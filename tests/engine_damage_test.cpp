@@ -228,3 +228,30 @@ TEST(Damage, WhatARectLeavesUncoveredIsEachPixelOutsideTheCoversOnce) {
     for (const PixelRect& part : parts) EXPECT_TRUE(engine::overlap(part, rect) == part);
   }
 }
+
+// Rects close together cost less drawn as their box; rects far apart stay apart; damage merged
+// over most of the surface is the whole; every damaged pixel stays damaged.
+TEST(Damage, MergingTradesRectsForArea) {
+  struct Case {
+    std::vector<PixelRect> rects;
+    std::int64_t pixelsPerRect;
+    std::size_t count;  // rects left; 0 for the whole surface
+  };
+  const std::vector<Case> cases{
+      {{{0, 0, 32, 32}, {40, 0, 32, 32}}, 1024, 1},
+      {{{0, 0, 32, 32}, {1800, 1000, 32, 32}}, 1024, 2},
+      {{{0, 0, 32, 32}, {40, 0, 32, 32}}, 0, 2},
+      {{{0, 0, 32, 32}, {40, 0, 32, 32}, {80, 0, 32, 32}, {500, 500, 64, 64}}, 1024, 2},
+      {{{0, 0, 900, 1080}, {1000, 0, 920, 1080}}, 1024 * 1024, 0},
+  };
+  for (const Case& each : cases) {
+    engine::Damage damage{.whole = false, .rects = each.rects};
+    engine::Damage merged = engine::merged(damage, surface, each.pixelsPerRect);
+    if (each.count == 0) {
+      EXPECT_TRUE(merged.whole);
+      continue;
+    }
+    EXPECT_EQ(merged.rects.size(), each.count);
+    for (const PixelRect& rect : each.rects) EXPECT_TRUE(covers(merged, rect));
+  }
+}

@@ -58,8 +58,36 @@ TEST(TextLayout, BreaksLinesAsTheTextAsks) {
       {"a tab at a stop moves to the next", "ab\tc", {0, 20}, {"ab@0 | c@40"}},
       {"fractional stops do not drift", "\t\t\t\t\t\t\t\t\t\t-", {0, 23.429f}, {"-@234"}},
       {"characters, not bytes, are measured", "₁₂ ─", {30, 0}, {"₁₂@0", "─@0"}},
+      {"a line no wider than what shows is whole",
+       "abcde\nabcdef",
+       {0, 0, 50},
+       {"abcde@0", "abcdef@0"}},
+      {"past what shows: through the character that crosses, and one more",
+       "abcdefghij",
+       {0, 0, 35},
+       {"abcde@0"}},
+      {"cut between characters", "₁₂₃₄₅₆₇₈", {0, 0, 25}, {"₁₂₃₄@0"}},
+      {"a tab's gap counts", "a\tbcdefgh", {0, 40, 45}, {"a@0 | bc@40"}},
+      {"every line of a text on its own", "abcdef\nab", {0, 0, 15}, {"abc@0", "ab@0"}},
+      {"a wrapped text is not cut", "abcdef", {30, 0, 15}, {"abc@0", "def@0"}},
   };
   for (const Case& c : cases) EXPECT_EQ(layOut(c.text, c.rules), c.lines) << c.why;
+}
+
+// A line of a megabyte is measured only about as far as it can show, each time it is laid out.
+TEST(TextLayout, ALongLineIsMeasuredOnlyAsFarAsItShows) {
+  std::string line;
+  while (line.size() < (std::size_t{1} << 20)) line += "P·V = k ";
+  std::size_t measured = 0;
+  engine::Measure counting = [&](std::string_view text) {
+    measured += text.size();
+    return tenEach(text);
+  };
+  std::vector<TextLine> lines = engine::layOutText(line, {0, 0, 1920}, counting);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].runs.size(), 1u);
+  EXPECT_EQ(platform::decodeUtf8(lines[0].runs[0].text).size(), 194u);
+  EXPECT_LT(measured, std::size_t{16} << 10);
 }
 
 TEST(TextLayout, TypingOneMoreCharacterNeverReflowsEarlierLines) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +13,7 @@
 
 #include "app/document_folder.h"
 #include "command_line.h"
+#include "exfat_stick.h"
 #include "save_folder.h"
 
 namespace {
@@ -39,25 +42,51 @@ std::vector<nlohmann::json> eventsOf(const std::string& out, const std::string& 
   return found;
 }
 
+std::string wholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 const char* const walkCsv =
     "\xEF\xBB\xBFTrial,P₁ (atm),V₁ (ml),P₂ (atm),V₂ (ml),P₁·V₁ (atm·ml),P₂·V₂ (atm·ml)\r\n"
     "1,2.87,3.00,2.15,4.00,8.61,8.61\r\n";
 
-}  // namespace
-
-// Two saves give two files, neither over the other, each the whole table; nothing else is left.
-TEST_F(SaveFolder, TwoSavesGiveTwoWholeFiles) {
+// Two saves through the driver into `folder` give two files, neither over the other, each the
+// whole table; nothing else is left there, hidden or not.
+void expectTwoWholeSaves(const fs::path& folder) {
   Outcome run = gaslaws(
-      "--headless --scene 'Syringe Selected' --save-dir '" + folder_.string() + "' --script -",
+      "--headless --scene 'Syringe Selected' --save-dir '" + folder.string() + "' --script -",
       savingScript(2));
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<nlohmann::json> saved = eventsOf(run.out, "saved");
   ASSERT_EQ(saved.size(), 2u) << run.out;
-  EXPECT_EQ(saved[0]["path"], (folder_ / "Syringe notebook.csv").string());
-  EXPECT_EQ(saved[1]["path"], (folder_ / "Syringe notebook (2).csv").string());
-  EXPECT_EQ(files(), (std::set<std::string>{"Syringe notebook.csv", "Syringe notebook (2).csv"}));
+  EXPECT_EQ(saved[0]["path"], (folder / "Syringe notebook.csv").string());
+  EXPECT_EQ(saved[1]["path"], (folder / "Syringe notebook (2).csv").string());
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"Syringe notebook.csv", "Syringe notebook (2).csv"}));
   for (const nlohmann::json& event : saved)
-    EXPECT_EQ(contents(event["path"].get<std::string>()), walkCsv);
+    EXPECT_EQ(wholeFile(event["path"].get<std::string>()), walkCsv);
+}
+
+}  // namespace
+
+TEST_F(SaveFolder, TwoSavesGiveTwoWholeFiles) { expectTwoWholeSaves(folder_); }
+
+// The same on a real USB stick's exFAT through FUSE, which offers neither hard links nor a
+// rename that refuses an existing name.
+TEST(SaveOnAStick, TwoSavesOnExfatThroughFuseGiveTwoWholeFiles) {
+  ExfatStick stick;
+  if (auto problem = stick.mount()) GTEST_SKIP() << "no exFAT stick: " << *problem;
+  const fs::path folder = stick.folder();
+  std::ofstream(folder / "probe") << "x";
+  ASSERT_NE(::link((folder / "probe").c_str(), (folder / "probe link").c_str()), 0)
+      << "this exFAT offers hard links, so the save would not take the way a stick needs";
+  EXPECT_EQ(errno, EPERM);
+  fs::remove(folder / "probe");
+  expectTwoWholeSaves(folder);
 }
 
 // A folder that may not be written to gets no file, and the panel says why.

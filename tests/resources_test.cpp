@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -81,6 +82,35 @@ TEST_F(Resources, AClipIsAWaveOrAnOggFileByItsResourcePath) {
   ASSERT_NE(clip, nullptr);
   EXPECT_FLOAT_EQ(clip->seconds, 2.0f);
   EXPECT_EQ(store.clipFile("Sounds/Music")->extension(), ".ogg");
+}
+
+// A sound that comes in while the app runs is there from the start, playing on with no known
+// length until it arrives; then it lasts as its file says, and the clip asked for earlier is the
+// same clip.
+TEST_F(Resources, AnExpectedSoundCountsAsThereAndTakesItsLengthWhenItArrives) {
+  engine::ResourceStore store(folder);
+  const auto file = folder / "Sounds" / "Music.ogg";
+  EXPECT_FALSE(store.hasClip("Sounds/Music"));
+  store.expectSound(file);
+  EXPECT_TRUE(store.hasClip("Sounds/Music"));
+  EXPECT_EQ(store.clipFile("Sounds/Music"), file);
+  const platform::Clip* clip = store.clip("Sounds/Music");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->seconds, std::numeric_limits<float>::infinity());
+
+  write("Sounds/Music.ogg", oggPage(0, identification(48000)) + oggPage(96000, "audio"));
+  EXPECT_TRUE(store.soundArrived(file));
+  EXPECT_FALSE(store.soundExpected(file));
+  EXPECT_EQ(store.clip("Sounds/Music"), clip);
+  EXPECT_FLOAT_EQ(clip->seconds, 2.0f);
+
+  // A file that is no sound after all ends what played from it.
+  const auto cue = folder / "Sounds" / "Cue.wav";
+  store.expectSound(cue);
+  const platform::Clip* cueClip = store.clip("Sounds/Cue");
+  write("Sounds/Cue.wav", "not a wave");
+  EXPECT_FALSE(store.soundArrived(cue));
+  EXPECT_EQ(cueClip->seconds, 0.0f);
 }
 
 // A size that no float holds, or that is no number at all, is an error naming the file, never

@@ -11,6 +11,7 @@
 
 #include "app/data_check.h"
 #include "app/data_folder.h"
+#include "app/data_watch.h"
 #include "app/document_folder.h"
 #include "app/driver.h"
 #include "app/interrupt.h"
@@ -24,6 +25,7 @@
 #include "app/state_file.h"
 #include "app/tour.h"
 #include "backend/backend.h"
+#include "backend/file_trials.h"
 #include "engine/printable.h"
 
 namespace {
@@ -67,13 +69,18 @@ int runApp(int argc, const char* const* argv) {
     std::cerr << "gaslaws: " << refused.what() << "\n";
     return 1;
   }
-  // Nor does damaged data, wherever it lies.
-  if (auto problems = checkShippedData(*made, backend::fontFiles(), appData); !problems.empty()) {
+  // Nor does damaged data, wherever it lies, nor data the backend cannot decode.
+  auto decoded = [](const std::vector<std::filesystem::path>& files) {
+    return backend::fileProblems(files);
+  };
+  if (auto problems = checkShippedData(*made, backend::fontFiles(), appData, decoded);
+      !problems.empty()) {
     std::cerr << problemReport(problems);
     return 1;
   }
   Session& session = *made;
   engine::World& world = session.world();
+  DataFolderWatch watch(world, appData);
   std::optional<std::filesystem::path> saveFolder;
   if (options.saveDir) saveFolder = std::filesystem::path(*options.saveDir);
   world.saver = [saveFolder](std::string_view name, std::string_view contents) {

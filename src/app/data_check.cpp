@@ -1,6 +1,7 @@
 #include "app/data_check.h"
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -30,21 +31,22 @@ std::optional<std::string> assetProblem(const fs::path& file,
   if (picture) {
     auto size = resources.sizeOf(file);
     if (auto* why = std::get_if<std::string>(&size)) return *why;
-  } else if (kind == ".wav" ? !engine::waveSeconds(file) : !engine::vorbisSeconds(file)) {
+  } else if (!engine::clipSeconds(file)) {
     return file.string() + ": a sound whose header cannot be read";
   }
   return std::nullopt;
 }
 
-void checkAssets(const engine::ResourceStore& resources, std::vector<std::string>& problems) {
-  const fs::path& assets = resources.root();
+// Every regular file among the assets, in order, so that the report is the same on every
+// machine; the problems of what cannot be walked or is no regular file.
+std::vector<fs::path> assetFiles(const fs::path& assets, std::vector<std::string>& problems) {
   std::error_code error;
   fs::recursive_directory_iterator walk(assets, error), end;
   if (error) {
     problems.push_back(assets.string() + ": cannot be read: " + error.message());
-    return;
+    return {};
   }
-  std::set<fs::path> files;  // in order, so that the report is the same on every machine
+  std::set<fs::path> files;
   for (; walk != end; walk.increment(error)) {
     if (error) {
       problems.push_back(walk->path().string() + ": cannot be read: " + error.message());
@@ -58,8 +60,7 @@ void checkAssets(const engine::ResourceStore& resources, std::vector<std::string
     }
     files.insert(walk->path());
   }
-  for (const fs::path& file : files)
-    if (auto why = assetProblem(file, resources)) problems.push_back(*why);
+  return {files.begin(), files.end()};
 }
 
 void checkDeclaredResources(const platform::Registry& registry,
@@ -109,31 +110,60 @@ std::optional<std::string> fontProblem(const fs::path& font) {
   return std::nullopt;
 }
 
+struct FileProblems {
+  std::vector<std::string> assets, fonts;
+};
+
+// Of the assets and the fonts: their headers read, while the trial tries them all at once; a
+// file's header problem comes before what the trial found.
+FileProblems checkFiles(const engine::ResourceStore& resources, const std::vector<fs::path>& fonts,
+                        const FileTrial& trial) {
+  FileProblems problems;
+  std::vector<fs::path> files = assetFiles(resources.root(), problems.assets);
+  const std::size_t assets = files.size();
+  files.insert(files.end(), fonts.begin(), fonts.end());
+  std::future<Findings> trying;
+  if (trial) trying = std::async(std::launch::async, trial, files);
+  Findings found(files.size());
+  for (std::size_t i = 0; i < assets; ++i) found[i] = assetProblem(files[i], resources);
+  for (std::size_t i = assets; i < files.size(); ++i)
+    if (auto why = fontProblem(files[i])) found[i] = files[i].string() + ": " + *why;
+  if (trial) {
+    Findings tried = trying.get();
+    assert(tried.size() == files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (!found[i]) found[i] = std::move(tried[i]);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (found[i]) (i < assets ? problems.assets : problems.fonts).push_back(*found[i]);
+  return problems;
+}
+
 }  // namespace
 
 std::vector<std::string> checkShippedData(Session& session, const std::vector<fs::path>& fonts,
-                                          const std::optional<fs::path>& pages) {
-  std::vector<std::string> problems, assetProblems;
-  // The assets are read while the scenes are checked: the two take about as long.
-  auto readAssets = [&] { checkAssets(session.resources(), assetProblems); };
+                                          const std::optional<fs::path>& pages,
+                                          const FileTrial& trial) {
+  FileProblems files;
+  // The files are read and tried while the scenes are checked.
+  auto readFiles = [&] { files = checkFiles(session.resources(), fonts, trial); };
 #ifdef __EMSCRIPTEN__
-  readAssets();
+  readFiles();
 #else
-  std::future<void> assets = std::async(std::launch::async, readAssets);
+  std::future<void> reading = std::async(std::launch::async, readFiles);
 #endif
   engine::SceneCatalog& catalog = session.catalog();
-  problems = catalog.loadAll();
+  std::vector<std::string> problems = catalog.loadAll();
   if (auto result = catalog.loadPrefab(Session::adCard);
       auto* message = std::get_if<std::string>(&result))
     problems.push_back(*message);
 #ifndef __EMSCRIPTEN__
-  assets.get();
+  reading.get();
 #endif
-  problems.insert(problems.end(), assetProblems.begin(), assetProblems.end());
+  problems.insert(problems.end(), files.assets.begin(), files.assets.end());
   checkDeclaredResources(Session::registry(), session.resources(), problems);
   if (pages) checkPages(Session::registry(), *pages, problems);
-  for (const fs::path& font : fonts)
-    if (auto why = fontProblem(font)) problems.push_back(font.string() + ": " + *why);
+  problems.insert(problems.end(), files.fonts.begin(), files.fonts.end());
   return problems;
 }
 

@@ -5,12 +5,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool holdsData(const fs::path& folder) {
   std::error_code error;
   return fs::is_directory(folder / "scenes", error) && fs::is_directory(folder / "assets", error);
 }
+
+namespace {
 
 bool inside(const fs::path& file, const fs::path& folder) {
   fs::path relative = file.lexically_normal().lexically_relative(folder.lexically_normal());

@@ -152,6 +152,17 @@ SurfacePointer rasterise(const PictureRecipe& recipe, std::string& error) {
 
 }  // namespace
 
+HeldFormats::HeldFormats() {
+  // What the SVG rasteriser makes, what a PNG without alpha decodes to, and what every picture
+  // is converted to and text is written in.
+  for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB8888})
+    formats_.push_back(SDL_AllocFormat(format));
+}
+
+HeldFormats::~HeldFormats() {
+  for (SDL_PixelFormat* format : formats_) SDL_FreeFormat(format);
+}
+
 MadePicture make(const PictureRecipe& recipe) {
   MadePicture made;
   SurfacePointer surface = rasterise(recipe, made.error);

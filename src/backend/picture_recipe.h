@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/draw_commands.h"
 
@@ -51,7 +52,22 @@ struct MadePicture {
 };
 
 // Makes the pixels of a recipe. Touches nothing but the recipe and the surfaces it makes, so
-// that many can run at once on different threads.
+// that many can run at once on different threads, while a HeldFormats lasts.
 MadePicture make(const PictureRecipe& recipe);
+
+// SDL shares one pixel format among the surfaces of that format and frees it when the last of
+// them goes, unguarded: while pictures (or lines of text) are made on several threads, the
+// formats they are made in are held by one of these, made and freed by the thread that owns
+// those threads, never by whichever worker happens to let go of one last.
+class HeldFormats {
+ public:
+  HeldFormats();
+  ~HeldFormats();
+  HeldFormats(const HeldFormats&) = delete;
+  HeldFormats& operator=(const HeldFormats&) = delete;
+
+ private:
+  std::vector<SDL_PixelFormat*> formats_;
+};
 
 }  // namespace backend

@@ -6,9 +6,6 @@
 namespace backend {
 
 PictureWorkers::PictureWorkers(unsigned threads) {
-  // What the SVG rasteriser makes, and what every picture is converted to.
-  for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888})
-    formats_.push_back(SDL_AllocFormat(format));
   for (unsigned i = 0; i < std::max(1u, threads); ++i) {
     threads_.emplace_back([this] {
       work();
@@ -27,7 +24,6 @@ PictureWorkers::~PictureWorkers() {
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   done_.clear();
-  for (SDL_PixelFormat* format : formats_) SDL_FreeFormat(format);
 }
 
 void PictureWorkers::add(std::string key, PictureRecipe recipe) {

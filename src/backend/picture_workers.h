@@ -51,10 +51,7 @@ class PictureWorkers {
   std::size_t running_ = 0;
   std::vector<Finished> done_;
   bool stopping_ = false;
-  // SDL shares one pixel format among the surfaces of that format and frees it when the last of
-  // them goes: the formats of the pictures made are held here, so that this thread makes them
-  // and frees them, never whichever worker happens to let go of one last.
-  std::vector<SDL_PixelFormat*> formats_;
+  HeldFormats formats_;  // before the threads, which are joined before it goes
   std::vector<std::thread> threads_;
 };
 

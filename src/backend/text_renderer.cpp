@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/text_layout.h"
 #include "platform/format.h"
 
 namespace backend {
@@ -33,6 +34,12 @@ const char* fontFile(engine::Font font) {
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+TTF_Font* openFont(const char* file, int pixels) {
+  TTF_Font* opened = TTF_OpenFont(file, pixels);
+  if (opened) TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+  return opened;
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) { TTF_Init(); }
 
 TextRenderer::~TextRenderer() {
@@ -48,13 +55,12 @@ TextRenderer::~TextRenderer() {
 TTF_Font* TextRenderer::face(engine::Font font, int pixels) {
   auto [found, added] = faces_.try_emplace({font, pixels}, nullptr);
   if (added) {
-    found->second = TTF_OpenFont(fontFile(font), pixels);
+    found->second = openFont(fontFile(font), pixels);
     if (!found->second && !reported_) {
       std::cerr << "gaslaws: cannot open the font " << fontFile(font) << ": " << TTF_GetError()
                 << "\n";
       reported_ = true;
     }
-    if (found->second) TTF_SetFontHinting(found->second, TTF_HINTING_LIGHT);
   }
   return found->second;
 }
@@ -127,6 +133,22 @@ TextRenderer::Texture* TextRenderer::glyph(TTF_Font* face, engine::Font font, in
   return &found->second;
 }
 
+std::optional<std::string_view> TextRenderer::shownOf(const engine::DrawText& text) {
+  int right = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &right, nullptr) != 0 || !(text.stretch > 0))
+    return text.text;
+  // A run no wider than the target stays whole wherever it moves, keeping its one texture.
+  if (text.width <= static_cast<float>(right)) return text.text;
+  float reach = static_cast<float>(right) - text.x;  // as drawn, as the run's width is
+  if (!(reach > 0)) return std::nullopt;
+  // In steps, so that a long run moving about is not rasterised again at every frame.
+  constexpr float reachStep = 256;
+  reach = std::ceil(reach / reachStep) * reachStep / text.stretch;
+  return engine::visibleStart(text.text, reach, [&](std::string_view start) {
+    return width(text.font, text.pixels, start);
+  });
+}
+
 TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect& to) {
   TTF_Font* opened = face(text.font, text.pixels);
   if (!opened || text.text.empty()) return nullptr;
@@ -135,7 +157,9 @@ TextRenderer::Texture* TextRenderer::find(const engine::DrawText& text, SDL_Rect
     std::u32string characters = platform::decodeUtf8(text.text);
     if (!characters.empty()) found = glyph(opened, text.font, text.pixels, characters.front());
   } else {
-    found = run(opened, text.font, text.pixels, text.text);
+    std::optional<std::string_view> shown = shownOf(text);
+    if (!shown) return nullptr;
+    found = run(opened, text.font, text.pixels, std::string(*shown));
   }
   if (!found) return nullptr;
   if (text.stretch == 1) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +62,10 @@ class TextRenderer final : public engine::FontMetrics {
   TTF_Font* face(engine::Font font, int pixels);
   Texture* run(TTF_Font* face, engine::Font font, int pixels, const std::string& text);
   Texture* glyph(TTF_Font* face, engine::Font font, int pixels, char32_t character);
+  // What of a run can show on the target: the whole run where it is no wider than the target,
+  // else its start as far as a little past the target's right edge, or nothing where it starts
+  // beyond it. A run wider than the target is never rasterised whole.
+  std::optional<std::string_view> shownOf(const engine::DrawText& text);
   // The run or glyph of the text, and where it goes; null where there is none.
   Texture* find(const engine::DrawText& text, SDL_Rect& to);
   // Keeps a texture made of `surface`, which it then owns; null where it cannot be made.
@@ -76,5 +81,8 @@ class TextRenderer final : public engine::FontMetrics {
 
 // The font file of each face.
 const char* fontFile(engine::Font font);
+// A font file opened at a size as text is written with it; null where it cannot be (SDL_ttf's
+// error says why). SDL_ttf must be initialised.
+TTF_Font* openFont(const char* file, int pixels);
 
 }  // namespace backend

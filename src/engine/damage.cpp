@@ -251,7 +251,42 @@ std::vector<PixelRect> coversOver(std::vector<Occluder>& occluders, const PixelR
   return covers;
 }
 
+std::int64_t areaOf(const PixelRect& rect) { return std::int64_t{rect.w} * rect.h; }
+
+PixelRect boxAround(const PixelRect& a, const PixelRect& b) {
+  int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
 }  // namespace
+
+Damage merged(const Damage& damage, PixelRect surface, std::int64_t pixelsPerRect) {
+  if (damage.whole || damage.rects.size() < 2) return damage;
+  std::vector<PixelRect> rects = damage.rects;
+  // The pair that saves the most, merged, until no pair saves anything.
+  for (;;) {
+    std::int64_t best = 0;
+    std::size_t first = 0, second = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        std::int64_t saving = areaOf(rects[i]) + areaOf(rects[j]) + pixelsPerRect -
+                              areaOf(boxAround(rects[i], rects[j]));
+        if (saving > best) {
+          best = saving;
+          first = i;
+          second = j;
+        }
+      }
+    if (best <= 0) break;
+    rects[first] = boxAround(rects[first], rects[second]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(second));
+  }
+  std::int64_t total = 0;
+  for (const PixelRect& rect : rects) total += areaOf(overlap(rect, surface).value_or(PixelRect{}));
+  if (static_cast<double>(total) >= mostOfTheSurface * static_cast<double>(areaOf(surface)))
+    return Damage{.whole = true, .rects = {}};
+  return Damage{.whole = false, .rects = std::move(rects)};
+}
 
 bool coveredBy(const PixelRect& rect, const std::vector<PixelRect>& covers) {
   return uncovered(rect, covers).empty();

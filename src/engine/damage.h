@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -97,5 +98,11 @@ Hidden hiddenByCovers(const std::vector<DrawCommand>& commands, PixelRect target
 // over most of the surface is the whole surface.
 Damage damageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
                      PixelRect surface, const PictureCover& pictureCover = {});
+
+// The damage in fewer, larger rects, for a backend to which each rect costs as much as drawing
+// `pixelsPerRect` more pixels (it draws again every command that touches each): two rects whose
+// box costs less than both do become their box, over and over, and damage that grows to most of
+// `surface` becomes the whole of it. Every pixel of the damage stays in it.
+Damage merged(const Damage& damage, PixelRect surface, std::int64_t pixelsPerRect);
 
 }  // namespace engine

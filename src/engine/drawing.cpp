@@ -190,6 +190,7 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   // On standby, the text of what shows already has been laid out by the frames drawn.
   const TextPart* text = object.textPart();
   if (text && !(standby_ && object.activeInHierarchy())) {
+    showCanvas(stretched ? restBox : box, box, pixelScale / laidScale);
     Color color = text->color;
     if (context.disabled) color = {disabledLabel.r, disabledLabel.g, disabledLabel.b, color.a};
     color.a = channel(color.a * context.alpha);
@@ -209,6 +210,17 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     }
   }
   if (stretched) stretchFrom(first, restBox, box, pixelScale / restScale);
+}
+
+void Drawing::showCanvas(const PixelBox& laid, const PixelBox& box, float by) {
+  // The canvas's edges where the text laid out in `laid` is moved to `box` and scaled by `by`.
+  // Scaled down further than this, as it starts to ease in, a text is a speck for a moment:
+  // what it would show beyond so many canvases is not laid out.
+  constexpr float leastScale = 1.0f / 8;
+  by = std::isfinite(by) ? std::max(by, leastScale) : 1.0f;
+  const float laidX = laid.x + laid.w / 2, x = box.x + box.w / 2;
+  auto laidAt = [&](int edge) { return laidX + (static_cast<float>(edge) - x) / by; };
+  typesetter_.showWithin(laidAt(canvas_.x), laidAt(canvas_.x + canvas_.w));
 }
 
 void Drawing::stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by) {

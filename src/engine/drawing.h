@@ -72,6 +72,8 @@ class Drawing {
   void drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
                  const Context& context, bool pressed);
   void drawPlainButton(PixelRect to, PixelRect made, const Context& context, bool pressed);
+  // Tells the typesetter where the canvas lies for a text laid out in `laid` and drawn in `box`.
+  void showCanvas(const PixelBox& laid, const PixelBox& box, float by);
   // Moves and scales the commands from `first` on, laid out in `rest`, into `box`, `by` times
   // their size; pictures keep the size they were laid out at as the size they are made at.
   void stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -22,14 +23,15 @@ std::uint32_t big32(const unsigned char* p) {
 
 std::optional<std::filesystem::path> existing(const std::filesystem::path& root,
                                               std::string_view path,
-                                              std::initializer_list<const char*> endings) {
+                                              std::initializer_list<const char*> endings,
+                                              const std::set<std::filesystem::path>& expected) {
   // A resource path never climbs out of the assets folder.
   if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/')
     return std::nullopt;
   for (const char* ending : endings) {
     std::filesystem::path file = root / (std::string(path) + ending);
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) return file;
+    if (expected.contains(file) || std::filesystem::is_regular_file(file, error)) return file;
   }
   return std::nullopt;
 }
@@ -65,11 +67,11 @@ std::variant<std::pair<float, float>, std::string> sizeOf(const std::string& acr
 ResourceStore::ResourceStore(std::filesystem::path assets) : root_(std::move(assets)) {}
 
 std::optional<std::filesystem::path> ResourceStore::clipFile(std::string_view path) const {
-  return existing(root_, path, {".wav", ".ogg"});
+  return existing(root_, path, {".wav", ".ogg"}, expected_);
 }
 
 std::optional<std::filesystem::path> ResourceStore::spriteFile(std::string_view path) const {
-  return existing(root_, path, {".svg", ".png"});
+  return existing(root_, path, {".svg", ".png"}, {});
 }
 
 bool ResourceStore::hasClip(std::string_view path) const { return clipFile(path).has_value(); }
@@ -79,7 +81,7 @@ const platform::Clip* ResourceStore::clip(std::string_view path) {
   if (auto found = clips_.find(path); found != clips_.end()) return found->second.get();
   auto file = clipFile(path);
   if (!file) return nullptr;
-  auto seconds = file->extension() == ".ogg" ? vorbisSeconds(*file) : waveSeconds(*file);
+  auto seconds = soundExpected(*file) ? std::numeric_limits<float>::infinity() : clipSeconds(*file);
   if (!seconds) return nullptr;
   auto clip = std::make_unique<platform::Clip>(platform::Clip{std::string(path), *seconds});
   return clips_.emplace(std::string(path), std::move(clip)).first->second.get();
@@ -101,6 +103,18 @@ const platform::Sprite* ResourceStore::sprite(std::string_view path) {
   return sprites_.emplace(std::string(path), std::move(sprite)).first->second.get();
 }
 
+void ResourceStore::expectSound(const std::filesystem::path& file) { expected_.insert(file); }
+
+bool ResourceStore::soundArrived(const std::filesystem::path& file) {
+  assert(expected_.contains(file) && "a sound that was not expected");
+  expected_.erase(file);
+  auto seconds = clipSeconds(file);
+  std::string path = std::filesystem::relative(file, root_).replace_extension().generic_string();
+  if (auto found = clips_.find(path); found != clips_.end())
+    found->second->seconds = seconds.value_or(0.0f);
+  return seconds.has_value();
+}
+
 PictureSize ResourceStore::sizeOf(const std::filesystem::path& file) const {
   {
     std::lock_guard lock(sizesLock_);
@@ -109,6 +123,10 @@ PictureSize ResourceStore::sizeOf(const std::filesystem::path& file) const {
   PictureSize size = pictureSize(file);  // not under the lock: the reads go on side by side
   std::lock_guard lock(sizesLock_);
   return sizes_.emplace(file, std::move(size)).first->second;
+}
+
+std::optional<float> clipSeconds(const std::filesystem::path& file) {
+  return file.extension() == ".ogg" ? vorbisSeconds(file) : waveSeconds(file);
 }
 
 std::optional<float> waveSeconds(const std::filesystem::path& file) {

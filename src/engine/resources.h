@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,13 +36,25 @@ class ResourceStore {
   // pictureSize of a file, read once: every scene that shows a picture checks its size.
   PictureSize sizeOf(const std::filesystem::path& file) const;
 
+  // A sound file of the assets folder that comes in while the app runs (the browser loads the
+  // sounds after the first frame): until it arrives it counts as there, and its clip is of no
+  // known length, so that a clip playing from it plays on instead of ending at once.
+  void expectSound(const std::filesystem::path& file);
+  bool soundExpected(const std::filesystem::path& file) const { return expected_.contains(file); }
+  // The expected file is in: its clip's length is read from it. False when it holds no sound.
+  bool soundArrived(const std::filesystem::path& file);
+
  private:
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<platform::Clip>, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<platform::Sprite>, std::less<>> sprites_;
   mutable std::mutex sizesLock_;  // scenes may be checked on several threads
   mutable std::map<std::filesystem::path, PictureSize> sizes_;
+  std::set<std::filesystem::path> expected_;
 };
+
+// Length in seconds of a clip's file, WAVE or Ogg Vorbis by its extension.
+std::optional<float> clipSeconds(const std::filesystem::path& file);
 
 // Length in seconds of a PCM WAVE file; nothing when the file is no such file.
 std::optional<float> waveSeconds(const std::filesystem::path& file);

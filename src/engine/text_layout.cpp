@@ -8,12 +8,33 @@
 namespace engine {
 namespace {
 
+bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The character boundary at or before `at`; bytes that are no UTF-8 are cut where they fall.
+std::size_t boundaryBefore(std::string_view text, std::size_t at) {
+  for (int back = 0; back < 3 && at > 0 && at < text.size() && continues(text[at]); ++back) --at;
+  return at;
+}
+
+// The boundary after the character that starts at `at`.
+std::size_t boundaryAfter(std::string_view text, std::size_t at) {
+  ++at;
+  for (int on = 0; on < 3 && at < text.size() && continues(text[at]); ++on) ++at;
+  return at;
+}
+
+float lineWidth(std::string_view line, float tabStop, const Measure& measure);
+
 class LineBreaker {
  public:
   LineBreaker(const LayoutRules& rules, const Measure& measure)
       : rules_(rules), measure_(measure) {}
 
   void paragraph(std::string_view text) {
+    if (!wraps() && rules_.shownWidth > 0)
+      text = visibleStart(text, rules_.shownWidth, [&](std::string_view start) {
+        return lineWidth(start, rules_.tabStop, measure_);
+      });
     std::size_t at = 0;
     while (at < text.size()) {
       char c = text[at];
@@ -113,7 +134,41 @@ class LineBreaker {
   std::string pendingSpaces_;
 };
 
+// The width of a line that does not wrap, with its tabs.
+float lineWidth(std::string_view line, float tabStop, const Measure& measure) {
+  const LayoutRules whole{0, tabStop, 0};  // the breaker keeps a reference to its rules
+  LineBreaker breaker(whole, measure);
+  breaker.paragraph(line);
+  return std::move(breaker).lines().front().width;
+}
+
 }  // namespace
+
+std::string_view visibleStart(std::string_view line, float width, const Measure& widthOf) {
+  // Starts twice as long each time until one reaches past the width; then halves between the
+  // longest that fits and it.
+  constexpr std::size_t firstTry = 64;
+  std::size_t fits = 0, past = 0;
+  for (std::size_t length = firstTry;; length *= 2) {
+    if (length >= line.size()) {
+      if (widthOf(line) <= width) return line;
+      past = line.size();
+      break;
+    }
+    std::size_t end = boundaryBefore(line, length);
+    if (widthOf(line.substr(0, end)) > width) {
+      past = end;
+      break;
+    }
+    fits = end;
+  }
+  while (boundaryAfter(line, fits) < past) {
+    std::size_t middle = boundaryBefore(line, fits + (past - fits) / 2);
+    if (middle <= fits) middle = boundaryAfter(line, fits);
+    (widthOf(line.substr(0, middle)) > width ? past : fits) = middle;
+  }
+  return line.substr(0, past < line.size() ? boundaryAfter(line, past) : past);
+}
 
 std::vector<TextLine> layOutText(std::string_view text, const LayoutRules& rules,
                                  const Measure& measure) {

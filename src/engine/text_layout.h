@@ -23,10 +23,19 @@ struct TextLine {
 struct LayoutRules {
   float wrapWidth = 0;  // break lines between words to stay within this width; 0 never breaks
   float tabStop = 0;    // a tab moves on to the next multiple of this width
+  // A line that does not wrap is cut to its start that reaches past this width (visibleStart):
+  // what lies beyond could never show. 0 keeps every line whole.
+  float shownWidth = 0;
 };
 
 // Width in pixels of a text without tabs or line breaks.
 using Measure = std::function<float(std::string_view)>;
+
+// The start of a UTF-8 line that reaches past `width`: up to the first character that ends
+// beyond it, and one more, whose overhang may reach back; the whole line where it is no wider.
+// Cut between characters. `widthOf` measures starts of the line, none of them much longer than
+// the one returned, so that a line of a megabyte costs no more than one of a screenful.
+std::string_view visibleStart(std::string_view line, float width, const Measure& widthOf);
 
 // Breaks UTF-8 text into lines: at every line break and, where the rules ask, between words
 // (a word wider than the whole width is broken between its characters). Spaces at a break are

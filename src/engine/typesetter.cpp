@@ -24,12 +24,22 @@ float lineLeft(const TextPart& text, const PixelBox& box, float width) {
 
 }  // namespace
 
-const Typesetter::Layout& Typesetter::layOut(const TextPart& text, int pixels, float cell,
-                                             float wrapWidth) {
+const Typesetter::Layout& Typesetter::layOut(const TextPart& text, const PixelBox& box, int pixels,
+                                             float cell) {
+  float wrapWidth = text.wrap && box.w > 0 ? box.w : 0.0f;
   float tabStop = text.tabColumns * (cell > 0 ? cell : metrics_.digitAdvance(text.font, pixels));
+  // A line is laid out across what shows, and as far again as its box starts left of it (in
+  // steps, so that a text moving about there keeps its layout). A centred line or one aligned
+  // to the end moves left as it grows: one wider than what shows shows its start.
+  constexpr float shownStep = 256;
+  float before = std::max(0.0f, shownLeft_ - box.x);
+  float shownWidth = shownRight_ > shownLeft_
+                         ? shownRight_ - shownLeft_ + std::ceil(before / shownStep) * shownStep
+                         : 0.0f;
   std::string key = std::to_string(static_cast<int>(text.font)) + "/" + std::to_string(pixels) +
                     "/" + std::to_string(std::lround(wrapWidth)) + "/" + std::to_string(tabStop) +
-                    "/" + std::to_string(cell) + "/" + text.value;
+                    "/" + std::to_string(cell) + "/" + std::to_string(std::lround(shownWidth)) +
+                    "/" + text.value;
   auto [found, added] = layouts_.try_emplace(key);
   found->second.lastUsed = frame_;
   if (!added) return found->second;
@@ -37,7 +47,8 @@ const Typesetter::Layout& Typesetter::layOut(const TextPart& text, int pixels, f
     if (cell > 0) return cell * static_cast<float>(platform::decodeUtf8(piece).size());
     return metrics_.width(text.font, pixels, piece);
   };
-  found->second.lines = layOutText(text.value, LayoutRules{wrapWidth, tabStop}, measure);
+  found->second.lines =
+      layOutText(text.value, LayoutRules{wrapWidth, tabStop, shownWidth}, measure);
   return found->second;
 }
 
@@ -53,8 +64,7 @@ std::optional<Typesetter::Setting> Typesetter::set(const TextPart& text, const P
   setting.cell = metrics_.cellRatio(text.font) * exact;
   setting.space = setting.cell > 0 ? setting.cell : metrics_.width(text.font, setting.pixels, " ");
   setting.letters = metrics_.height(text.font, setting.pixels);
-  const Layout& layout =
-      layOut(text, setting.pixels, setting.cell, text.wrap && box.w > 0 ? box.w : 0.0f);
+  const Layout& layout = layOut(text, box, setting.pixels, setting.cell);
 
   float slot = text.linePixels() * pixelScale;
   float top = blockTop(text, box, slot * static_cast<float>(layout.lines.size()));
@@ -117,7 +127,7 @@ void Typesetter::place(const TextPart& text, const PixelBox& box, float pixelSca
     return;
   }
   // A proportional text is written a run at a time, as its font's kerning joins the letters.
-  const Layout& layout = layOut(text, pixels, cell, text.wrap && box.w > 0 ? box.w : 0.0f);
+  const Layout& layout = layOut(text, box, pixels, cell);
   float slot = text.linePixels() * pixelScale;
   float letters = metrics_.height(text.font, pixels);
   float top = blockTop(text, box, slot * static_cast<float>(layout.lines.size()));

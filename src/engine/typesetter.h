@@ -47,6 +47,13 @@ class Typesetter {
   // Places the marks of `marks` over `base`, both at `pixelScale`.
   void placeMarks(const TextPart& marks, const PixelBox& box, const TextPart& base,
                   const PixelBox& baseBox, float pixelScale, Color color, CommandList& out);
+  // Where the texts placed next can show, left to right in the pixels of their boxes: a line
+  // that does not wrap is laid out only as far as it can reach into it, however long it is.
+  // Both 0 (the default) lay out every line whole.
+  void showWithin(float left, float right) {
+    shownLeft_ = left;
+    shownRight_ = right;
+  }
   // Call once per drawn frame.
   void endFrame();
 
@@ -55,7 +62,7 @@ class Typesetter {
     std::vector<TextLine> lines;
     std::uint64_t lastUsed = 0;
   };
-  const Layout& layOut(const TextPart& text, int pixels, float cell, float wrapWidth);
+  const Layout& layOut(const TextPart& text, const PixelBox& box, int pixels, float cell);
 
   // A drawn letter: its pen position and advance, on a row whose letter box starts at `top`.
   struct Letter {
@@ -81,6 +88,7 @@ class Typesetter {
   FontMetrics& metrics_;
   std::unordered_map<std::string, Layout> layouts_;
   std::uint64_t frame_ = 0;
+  float shownLeft_ = 0, shownRight_ = 0;
 };
 
 }  // namespace engine

@@ -109,6 +109,9 @@ class World final : public platform::World, private AudioSink {
 
   void addObserver(Observer& observer) { observers_.push_back(&observer); }
   void removeObserver(Observer& observer);
+  // Something failed while the app ran (a scene refused inside a frame, the data folder gone):
+  // said on standard error and to every observer.
+  void failed(const std::string& error);
 
   // Finds an object by name, or by path from the root where the name holds a "/".
   Object* lookup(std::string_view nameOrPath) const;
@@ -147,8 +150,6 @@ class World final : public platform::World, private AudioSink {
   void removeDestroyed();
   void applyLoad();
   void advanceParts(float seconds);
-  // Something failed while the app ran: said on standard error and to every observer.
-  void failed(const std::string& error);
   void applyOverlay();
   void free(std::unique_ptr<Object> object);
   void collectPersistent(std::vector<std::unique_ptr<Object>>& from);

@@ -19,8 +19,10 @@ int gaslaws_pictures_ready();
 // Whether the canvas must be drawn whole: a picture was decoded since the last call, or the
 // canvas's context was lost and restored, which clears it.
 int gaslaws_redraw_wanted();
+// Drawn from a raster of `rasterWidth` × `rasterHeight`, scaled to the size it takes.
 void gaslaws_picture(int id, float border, float unit, int disabled, int x, int y, int width,
-                     int height, int r, int g, int b, int a, float rotation, int flipX, int flipY);
+                     int height, int rasterWidth, int rasterHeight, int r, int g, int b, int a,
+                     float rotation, int flipX, int flipY);
 // Writes the RGBA pixels of the picture's raster, as gaslaws_picture draws it at its own size,
 // into `into` (width × height × 4 bytes); 0 where no frame before this one has made it.
 int gaslaws_picture_pixels(int id, float border, float unit, int disabled, int width, int height,
@@ -36,6 +38,9 @@ void gaslaws_disc(float x, float y, float radius, int r, int g, int b, int a);
 float gaslaws_text_width(int font, int pixels, const char* text);
 float gaslaws_font_height(int font, int pixels);
 void gaslaws_clip_source(int id, const char* file);
+// The files that the page loads once the app runs, one a line, as paths of its file system; the
+// caller frees the text.
+char* gaslaws_later_files();
 void gaslaws_voice_play(int key, int clip, int loop, float volume);
 void gaslaws_voice_halt(int key);
 // Offers the bytes as a download under `name`; 0 when the browser refused.

@@ -1,12 +1,14 @@
 #include "web/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "engine/scene_preview.h"
 #include "engine/svg_text.h"
 #include "web/browser.h"
 
@@ -25,37 +27,111 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // to new ones, and the page keeps no more of them than this.
 constexpr std::size_t keptDrawings = 256;
 constexpr std::size_t keptCovers = 1024;
+// What a pass over one rect of the damage costs beyond its pixels, as pixels: each draws again
+// every command that touches it (the backdrop and the apparatus under a spray's drops).
+constexpr std::int64_t pixelsPerPass = 128 * 128;
+// A picture that took no new size for this many frames of the world is drawn from a raster of
+// its own size again.
+constexpr std::uint64_t settlingFrames = 30;
+
+// The size of a growing picture's raster along one side: the side rounded up to a step of an
+// eighth to a sixteenth of it, so that a raster is scaled down by at most that.
+int bucketed(int side) {
+  if (side <= 16) return side;
+  int step = static_cast<int>(std::bit_floor(static_cast<unsigned>(side) / 8));
+  return (side + step - 1) / step * step;
+}
 
 // A line's points go to the page as one run of floats.
 static_assert(sizeof(engine::PixelPoint) == 2 * sizeof(float));
 
 }  // namespace
 
-Canvas::Canvas(const engine::ResourceStore& resources) : resources_(resources), drawing_(*this) {
-  // Every picture of the app is handed over at once, so that the browser has decoded each one
-  // before the scene that shows it draws its first frame.
+Canvas::Canvas(const engine::ResourceStore& resources)
+    : resources_(resources), drawing_(*this), standby_(*this) {}
+
+void Canvas::prepare(engine::World& world, int width, int height) {
+  if (auto scene = world.takeScenePreparation())
+    handOverFiles(engine::previewScene(world, *scene, *this, width, height));
+  if (world.activeSceneName() == standbyScene_ && width == standbyWidth_ &&
+      height == standbyHeight_)
+    return;
+  standbyScene_ = world.activeSceneName();
+  standbyWidth_ = width;
+  standbyHeight_ = height;
+  handOverFiles(standby_.drawStandby(world, width, height));
+}
+
+void Canvas::handOverAll() {
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(resources_.root(), error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     if (it->path().extension() == ".svg") fileOf(it->path());
 }
 
-void Canvas::draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+void Canvas::handOverFiles(const std::vector<engine::DrawCommand>& commands) {
+  for (const engine::DrawCommand& command : commands)
+    if (const auto* picture = std::get_if<engine::DrawPicture>(&command);
+        picture && picture->svg.empty())
+      pictureOf(*picture);
+}
+
+bool Canvas::draw(const engine::World& world, const engine::Object* pressed, int width, int height,
                   bool whole) {
   const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pressed, width, height);
+  worldFrame_ = world.frameCount();
+  std::vector<engine::PixelRect> settled = followGrowth(commands);
   whole = whole || width != shownWidth_ || height != shownHeight_;
   engine::Damage damage = whole ? engine::Damage{.whole = true, .rects = {}}
                                 : engine::damageBetween(shown_, commands, {0, 0, width, height},
                                                         [this](const engine::DrawPicture& picture) {
                                                           return cover(picture);
                                                         });
+  if (!damage.whole) damage.rects.insert(damage.rects.end(), settled.begin(), settled.end());
+  damage = engine::merged(damage, {0, 0, width, height}, pixelsPerPass);
   // A frame like the last one touches the canvas not at all, so the browser composites nothing.
-  if (damage.none()) return;
+  if (damage.none()) return false;
   ++frame_;
   paint(commands, damage, {0, 0, width, height});
   shown_ = commands;
   shownWidth_ = width;
   shownHeight_ = height;
+  return true;
+}
+
+std::vector<engine::PixelRect> Canvas::followGrowth(
+    const std::vector<engine::DrawCommand>& commands) {
+  std::vector<const std::string*> flipped;
+  for (const engine::DrawCommand& command : commands) {
+    const auto* picture = std::get_if<engine::DrawPicture>(&command);
+    if (!picture || !picture->svg.empty() || picture->border > 0) continue;
+    auto [found, added] = growth_.try_emplace(picture->path);
+    Growth& growth = found->second;
+    bool grew = !added && (growth.width != picture->to.w || growth.height != picture->to.h);
+    growth.width = picture->to.w;
+    growth.height = picture->to.h;
+    if (grew) growth.changed = worldFrame_;
+    bool growing = grew || (growth.growing && worldFrame_ - growth.changed < settlingFrames);
+    if (growing != growth.growing) flipped.push_back(&found->first);
+    growth.growing = growing;
+  }
+  // Every place the picture is drawn changes its raster, its command changed or not.
+  std::vector<engine::PixelRect> redrawn;
+  for (const engine::DrawCommand& command : commands)
+    if (const auto* picture = std::get_if<engine::DrawPicture>(&command);
+        picture && picture->svg.empty() &&
+        std::any_of(flipped.begin(), flipped.end(),
+                    [&](const std::string* path) { return *path == picture->path; }))
+      redrawn.push_back(picture->to);
+  return redrawn;
+}
+
+std::pair<int, int> Canvas::rasterSize(const engine::DrawPicture& picture) const {
+  const engine::PixelRect& to = picture.to;
+  if (!picture.svg.empty() || picture.border > 0) return {to.w, to.h};
+  auto found = growth_.find(picture.path);
+  if (found == growth_.end() || !found->second.growing) return {to.w, to.h};
+  return {bucketed(to.w), bucketed(to.h)};
 }
 
 void Canvas::paint(const std::vector<engine::DrawCommand>& commands, const engine::Damage& damage,
@@ -113,10 +189,11 @@ void Canvas::run(const engine::DrawCommand& command) {
                    if (id < 0) return;
                    const engine::PixelRect& to = picture.to;
                    const engine::Color& tint = picture.tint;
+                   auto [rasterWidth, rasterHeight] = rasterSize(picture);
                    gaslaws_picture(id, picture.border, unitOf(picture),
                                    picture.look == engine::Look::Disabled, to.x, to.y, to.w, to.h,
-                                   tint.r, tint.g, tint.b, tint.a, picture.rotation, picture.flipX,
-                                   picture.flipY);
+                                   rasterWidth, rasterHeight, tint.r, tint.g, tint.b, tint.a,
+                                   picture.rotation, picture.flipX, picture.flipY);
                  },
                  [](const engine::DrawText& text) {
                    gaslaws_text(static_cast<int>(text.font), text.pixels, text.text.c_str(), text.x,
@@ -148,6 +225,8 @@ engine::PixelRect Canvas::cover(const engine::DrawPicture& picture) {
   if (picture.rotation != 0 || picture.tint.a != 255) return {};
   const engine::PixelRect& to = picture.to;
   if (to.w <= 0 || to.h <= 0) return {};
+  // A raster scaled to the picture's size has soft edges of its own.
+  if (rasterSize(picture) != std::pair{to.w, to.h}) return {};
   // The page's raster of the picture is at the size it takes, tinted without changing its alpha.
   float unit = unitOf(picture);
   std::string key = picture.path + '\n' + picture.svg + '\n' + std::to_string(to.w) + 'x' +

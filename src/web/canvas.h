@@ -25,9 +25,18 @@ class Canvas final : public engine::FontMetrics {
 
   // `pressed`: the control the pointer holds down, or null. Sizes in pixels of the canvas.
   // Only what changed since the last frame drawn is drawn again, and nothing when nothing did;
-  // `whole` draws all of it (the canvas was cleared, resized or lost its context).
-  void draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+  // `whole` draws all of it (the canvas was cleared, resized or lost its context). Returns
+  // whether anything was drawn.
+  bool draw(const engine::World& world, const engine::Object* pressed, int width, int height,
             bool whole);
+
+  // Hands the browser the pictures the world will show next, for it to decode them ahead: the
+  // scene the world expects to load, and whatever the scene shown may show at any moment (its
+  // panels). Once a frame.
+  void prepare(engine::World& world, int width, int height);
+
+  // Every picture file of the app handed over at once.
+  void handOverAll();
 
   // Whether to leave out commands that later opaque ones wholly hide (the default): off to
   // compare with a frame drawn command by command.
@@ -55,7 +64,24 @@ class Canvas final : public engine::FontMetrics {
   // The same for a drawing the engine made in SVG for the size `to`.
   int drawingOf(const std::string& svg, const engine::PixelRect& to);
   int fileOf(const std::filesystem::path& file);
+  // The picture files among the commands, handed over.
+  void handOverFiles(const std::vector<engine::DrawCommand>& commands);
   void handOver(int id, const std::string& svg, float width, float height);
+
+  // Follows the sizes of the picture files the frame draws; a picture whose size settles has
+  // its rect returned, to be drawn again from a raster of its own size.
+  std::vector<engine::PixelRect> followGrowth(const std::vector<engine::DrawCommand>& commands);
+  // The size of the raster a picture is drawn from: its own, or while it keeps taking new sizes
+  // (a ball growing), the next of a few sizes, scaled down to it, so that the browser does not
+  // rasterise its SVG anew for each size it passes.
+  std::pair<int, int> rasterSize(const engine::DrawPicture& picture) const;
+
+  // A picture file's last size, and the frame of the world when it last took a new one.
+  struct Growth {
+    int width = 0, height = 0;
+    std::uint64_t changed = 0;
+    bool growing = false;
+  };
 
   // A drawing of the engine's own, and the frame that last drew it.
   struct Drawn {
@@ -65,9 +91,15 @@ class Canvas final : public engine::FontMetrics {
 
   const engine::ResourceStore& resources_;
   engine::Drawing drawing_;
+  engine::Drawing standby_;  // of its own, as it lays out text its own way
+  // What the pictures handed over on standby are for.
+  std::string standbyScene_;
+  int standbyWidth_ = 0, standbyHeight_ = 0;
   std::unordered_map<std::string, int> byPath_;
   std::unordered_map<std::string, int> byFile_;
   std::unordered_map<std::string, Drawn> bySvg_;
+  std::unordered_map<std::string, Growth> growth_;
+  std::uint64_t worldFrame_ = 0;
   int lastPicture_ = -1;
   std::uint64_t frame_ = 0;
   std::string scratch_;

@@ -12,9 +12,11 @@ mergeInto(LibraryManager.library, {
     serial: 0,      // tells a picture from an earlier one under the same id
     rasters: null,  // Map: key -> {canvas, used}
     tinted: null,
-    scratch: null,  // a canvas to tint white pictures on, as they are drawn
-    scratchContext: null,
+    atlases: null,  // Map: raster key -> a white picture's tinted copies, side by side
+    atlasSlots: 256,  // copies an atlas holds: a dot's colour moves through at most 256 levels
     texts: null,    // Map: key -> {canvas, used}, a run or glyph as the desktop makes its texture
+    spareTexts: null,  // canvases of runs no longer drawn
+    keptSpares: 64,
     faces: null,    // font -> {ascent, descent, advances: Map character -> advance}, design size
     glyphs: null,   // Map: font/pixels/character -> {advance in 64ths of a pixel, left, right}
     measurer: null, // a context of its own, so that no resize of the page's canvas resets it
@@ -124,16 +126,20 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    paint: function(drawing, context, width, height) {
-      var box = drawing.box;
+    // The view box onto width × height pixels from the context's origin.
+    fit: function(box, fitted, context, width, height) {
       var scaleX = width / box[2], scaleY = height / box[3];
-      if (drawing.fitted) {
+      if (fitted) {
         // SVG's own default: the whole view box, centred, in its proportions.
         scaleX = scaleY = Math.min(scaleX, scaleY);
         context.translate((width - box[2] * scaleX) / 2, (height - box[3] * scaleY) / 2);
       }
       context.scale(scaleX, scaleY);
       context.translate(-box[0], -box[1]);
+    },
+
+    paint: function(drawing, context, width, height) {
+      Web.fit(drawing.box, drawing.fitted, context, width, height);
       for (var shape of drawing.shapes) {
         if (!Web.outline(context, shape)) continue;
         var opacity = shape.opacity !== undefined ? shape.opacity : 1;
@@ -235,27 +241,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // Colour modulation as SDL does it: each channel multiplied by the tint's, the alpha kept.
-    // A white picture takes the tint's colour on a scratch canvas, as it is drawn, so that dots
-    // whose colour changes every frame make no raster each; any other is tinted once, pixel by
-    // pixel, and kept. The result: the tinted raster, or a canvas with it at its top-left.
+    // A white picture (a particle's dot) takes the tint's colour in a slot of its atlas, a canvas
+    // of its copies in each colour it was drawn in, so that dots whose colour changes every frame
+    // come from one canvas and make no raster each; any other is tinted once, pixel by pixel, and
+    // kept. The result: {image, x, y}, the tinted raster at x, y of the image.
     tint: function(raster, key, r, g, b) {
-      if (r === 255 && g === 255 && b === 255) return raster;
+      if (r === 255 && g === 255 && b === 255) return {image: raster, x: 0, y: 0};
       var colour = 'rgb(' + r + ',' + g + ',' + b + ')';
-      if (Web.white(raster)) {
-        var scratch = Web.scratch;
-        if (scratch.width < raster.width || scratch.height < raster.height) {
-          scratch.width = Math.max(scratch.width, raster.width);
-          scratch.height = Math.max(scratch.height, raster.height);
-        }
-        var context = Web.scratchContext;
-        context.globalCompositeOperation = 'copy';
-        context.drawImage(raster, 0, 0);
-        context.globalCompositeOperation = 'source-in';
-        context.fillStyle = colour;
-        context.fillRect(0, 0, raster.width, raster.height);
-        return scratch;
-      }
-      return Web.remember(Web.tinted, key + ' ' + colour, function() {
+      if (Web.white(raster)) return Web.atlasCopy(raster, key, colour);
+      var made = Web.remember(Web.tinted, key + ' ' + colour, function() {
         var made = Web.blank(raster.width, raster.height);
         var context = made.getContext('2d');
         context.drawImage(raster, 0, 0);
@@ -269,6 +263,42 @@ mergeInto(LibraryManager.library, {
         context.putImageData(pixels, 0, 0);
         return made;
       });
+      return {image: made, x: 0, y: 0};
+    },
+
+    // The white raster in the colour, from its atlas; a full atlas starts again. The copies lie
+    // a pixel apart, so that one drawn turned samples nothing of its neighbours.
+    atlasCopy: function(raster, key, colour) {
+      var across = 16, pitchX = raster.width + 1, pitchY = raster.height + 1;
+      var atlas = Web.remember(Web.atlases, key, function() {
+        var made = Web.blank(pitchX * across, pitchY * (Web.atlasSlots / across));
+        made.context = made.getContext('2d');
+        made.slots = new Map();
+        return made;
+      });
+      var slot = atlas.slots.get(colour);
+      var fresh = slot === undefined;
+      if (fresh) {
+        if (atlas.slots.size >= Web.atlasSlots) atlas.slots.clear();
+        slot = atlas.slots.size;
+        atlas.slots.set(colour, slot);
+      }
+      var x = (slot % across) * pitchX, y = Math.floor(slot / across) * pitchY;
+      if (fresh) {
+        var context = atlas.context;
+        // The slot alone: source-in would clear the whole canvas outside the rect it fills.
+        context.save();
+        context.beginPath();
+        context.rect(x, y, raster.width, raster.height);
+        context.clip();
+        context.clearRect(x, y, raster.width, raster.height);
+        context.drawImage(raster, x, y);
+        context.globalCompositeOperation = 'source-in';
+        context.fillStyle = colour;
+        context.fillRect(x, y, raster.width, raster.height);
+        context.restore();
+      }
+      return {image: atlas, x: x, y: y};
     },
 
     // Text is placed as the desktop's FreeType and SDL_ttf place it, so that both lay out the
@@ -356,7 +386,10 @@ mergeInto(LibraryManager.library, {
         var pens = [];
         var box = Web.run(font, pixels, text, pens);
         if (box.width <= 0) return null;
-        var made = Web.blank(box.width, Web.height(font, pixels));
+        var made = Web.spareTexts.pop() || Web.blank(1, 1);
+        // A new size clears the canvas and its context's settings, even a size it had.
+        made.width = box.width;
+        made.height = Web.height(font, pixels);
         var context = made.getContext('2d');
         context.font = Web.font(font, pixels);
         context.textBaseline = 'alphabetic';
@@ -375,9 +408,13 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    sweep: function(map, kept) {
+    // `spare`: where the canvases swept go, to be drawn on again, as a line being typed makes a
+    // run a frame and a new canvas and context each cost more than its letters.
+    sweep: function(map, kept, spare) {
       map.forEach(function(entry, key) {
-        if (Web.frame - entry.used > kept) map.delete(key);
+        if (Web.frame - entry.used <= kept) return;
+        map.delete(key);
+        if (spare && spare.length < Web.keptSpares) spare.push(entry.canvas);
       });
     },
 
@@ -537,10 +574,9 @@ mergeInto(LibraryManager.library, {
     Web.sources = [];
     Web.rasters = new Map();
     Web.tinted = new Map();
-    Web.scratch = Web.blank(1, 1);
-    // Asked for once: a dot of an effect is tinted on it many times a frame.
-    Web.scratchContext = Web.scratch.getContext('2d');
+    Web.atlases = new Map();
     Web.texts = new Map();
+    Web.spareTexts = [];
     Web.faces = [];
     Web.glyphs = new Map();
     Web.measurer = Web.blank(1, 1).getContext('2d');
@@ -680,8 +716,10 @@ mergeInto(LibraryManager.library, {
     if (Web.frame % 60 === 0) {
       Web.sweep(Web.rasters, Web.keptFrames);
       Web.sweep(Web.tinted, Web.keptFrames);
+      Web.sweep(Web.atlases, Web.keptFrames);
     }
-    if (Web.frame % Web.keptTextFrames === 0) Web.sweep(Web.texts, Web.keptTextFrames);
+    if (Web.frame % Web.keptTextFrames === 0)
+      Web.sweep(Web.texts, Web.keptTextFrames, Web.spareTexts);
   },
 
   gaslaws_fill__deps: ['$Web'],
@@ -746,26 +784,27 @@ mergeInto(LibraryManager.library, {
   },
 
   gaslaws_picture__deps: ['$Web'],
-  gaslaws_picture: function(id, border, unit, disabled, x, y, width, height, r, g, b, a,
-                            rotation, flipX, flipY) {
+  gaslaws_picture: function(id, border, unit, disabled, x, y, width, height, rasterWidth,
+                            rasterHeight, r, g, b, a, rotation, flipX, flipY) {
     if (a === 0) return;
-    var key = Web.rasterKey(id, border, unit, disabled, width, height);
-    var raster = key && Web.raster(key, id, border, unit, disabled, width, height);
+    var key = Web.rasterKey(id, border, unit, disabled, rasterWidth, rasterHeight);
+    var raster = key && Web.raster(key, id, border, unit, disabled, rasterWidth, rasterHeight);
     if (!raster) return;
-    // The raster is the picture at its size; a tinted one may lie at the top-left of a larger
-    // scratch canvas.
+    // The raster is the picture at its raster's size; a tinted one may lie in an atlas.
     var tinted = Web.tint(raster, key, r, g, b);
+    var image = tinted.image;
     var context = Web.context;
     context.globalAlpha = a / 255;
     if (rotation === 0 && !flipX && !flipY) {
-      context.drawImage(tinted, 0, 0, width, height, x, y, width, height);
+      context.drawImage(image, tinted.x, tinted.y, rasterWidth, rasterHeight, x, y, width, height);
       return;
     }
     context.save();
     context.translate(x + width / 2, y + height / 2);
     context.rotate(-rotation * Math.PI / 180);
     context.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-    context.drawImage(tinted, 0, 0, width, height, -width / 2, -height / 2, width, height);
+    context.drawImage(image, tinted.x, tinted.y, rasterWidth, rasterHeight, -width / 2,
+                      -height / 2, width, height);
     context.restore();
   },
 
@@ -849,6 +888,15 @@ mergeInto(LibraryManager.library, {
         if (voice.clip === id && voice.wanted && !voice.source && !voice.paused) Web.startVoice(key, voice);
       });
     }, function() { console.error('gaslaws: the browser cannot play ' + UTF8ToString(file)); });
+  },
+
+  gaslaws_later_files__deps: ['malloc'],
+  gaslaws_later_files: function() {
+    var text = (Module['gaslawsLater'] || []).join('\n');
+    var length = lengthBytesUTF8(text) + 1;
+    var into = _malloc(length);
+    stringToUTF8(text, into, length);
+    return into;
   },
 
   gaslaws_voice_play__deps: ['$Web'],

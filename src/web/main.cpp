@@ -4,6 +4,9 @@
 // driver is driven. A hidden page runs no frames and plays no sound.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -37,6 +40,17 @@ constexpr double shortestFrame = 1.0 / 60;
 constexpr double longestFrame = 1.0 / 20;
 // A display refreshing at exactly 60 Hz delivers its frames a hair early or late.
 constexpr double frameSlack = 0.002;
+// After this many frames in a row that changed nothing on the canvas, frames come from a timer
+// at the same rate instead of the browser's animation frames, whose own work for each frame
+// costs a still page more than the app's frame does. After a second of stillness the timer slows
+// to the longest frame the clock counts whole, so a page left to be read costs a third as much and
+// what a timed step starts shows at most that late. The first frame that draws, or any input,
+// goes back to the browser's animation frames.
+constexpr int quietFrames = 10;
+constexpr int restingFrames = 60;
+constexpr int timerMilliseconds = 16;
+constexpr int restingMilliseconds = 50;
+static_assert(restingMilliseconds <= 1000 * longestFrame);
 
 // The app's links, handed to the page: its own pages (the teacher notes) are files of the site,
 // named relative to the page.
@@ -68,6 +82,10 @@ class WebApp {
         pointer_(world_),
         driven_(driven) {
     followPage();
+    // A driven page's lines load scenes within one call, with no time between for the browser
+    // to decode what they show: it has every picture decoded before its first frame.
+    if (driven_) canvas_.handOverAll();
+    expectLaterSounds();
     // A driven page only reports what it would open, as the headless driver does.
     if (!driven_) {
       sound_ = std::make_unique<web::Sound>(world_, session_.resources());
@@ -89,12 +107,14 @@ class WebApp {
   // What the kept notebook had to say before the app started: a damaged one set aside.
   std::vector<std::string> takeKeptNotices() { return std::exchange(keptNotices_, {}); }
 
-  // Why the app cannot start: damaged data anywhere, or the first scene refused.
+  // Why the app cannot start: the first scene refused, or damaged data anywhere. The page has
+  // checked every file against files.json already, so on a learner's page the rest of the data
+  // is checked only after the first frame, which need not wait for it; a driven page checks it
+  // first, as the desktop's driver does.
   std::optional<std::string> start(const std::string& scene) {
-    // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
-    // checked by the browser against files.json.
-    if (auto problems = checkShippedData(session_, {}, std::nullopt); !problems.empty())
-      return problemReport(problems);
+    if (driven_) {
+      if (auto problems = dataProblems()) return problems;
+    }
     return world_.replaceScene(scene);
   }
 
@@ -116,10 +136,22 @@ class WebApp {
     return printed;
   }
 
+  // A file that the page loaded after the first frame is in the file system now.
+  void arrived(const std::filesystem::path& file) {
+    engine::ResourceStore& resources = session_.resources();
+    if (!resources.soundExpected(file)) return;
+    if (!resources.soundArrived(file))
+      std::fprintf(stderr, "gaslaws: %s: a sound whose header cannot be read\n", file.c_str());
+    if (sound_)
+      sound_->arrived(
+          std::filesystem::relative(file, resources.root()).replace_extension().generic_string());
+  }
+
   std::string state() { return stateOf(world_, session_.driverHooks().pendingScene()).dump(); }
 
   void pointer(int kind, float x, float y) {
     if (driven_) return;  // a driven page takes its input from the driver alone
+    followStillness(true);
     engine::Viewport viewport = engine::Viewport::fit(canvasWidth(), canvasHeight());
     pointer_.setPixelSize(1 / viewport.scale);
     platform::Vector2 at = viewport.toCanvas(x, y);
@@ -136,6 +168,7 @@ class WebApp {
     if (driven_) return;
     std::optional<engine::Key> key = engine::keyNamed(name);
     if (!key) return;
+    followStillness(true);
     if (down) {
       world_.keyboard().press(*key, repeat);
     } else {
@@ -168,7 +201,9 @@ class WebApp {
   // One turn of the page's animation frame.
   void step() {
     if (!firstDrawn_) {
-      // The first frame waits until every picture it shows has been decoded by the browser.
+      // The first frame waits until every picture it shows, or its panels may show, has been
+      // decoded by the browser.
+      canvas_.prepare(world_, canvasWidth(), canvasHeight());
       draw(true);
       if (!gaslaws_pictures_ready()) return;
       draw(true);
@@ -177,6 +212,14 @@ class WebApp {
       gaslaws_notify(driven_ ? "gaslawsReady" : "gaslawsFirstFrame", nullptr);
       if (!driven_) gaslaws_notify("gaslawsReady", nullptr);
       return;
+    }
+    if (!driven_ && !dataChecked_) {
+      dataChecked_ = true;
+      if (auto problems = dataProblems()) {
+        emscripten_cancel_main_loop();
+        gaslaws_notify("gaslawsFailed", problems->c_str());
+        return;
+      }
     }
     if (driven_) {
       if (redrawDue()) draw(true);
@@ -192,7 +235,9 @@ class WebApp {
     followPage();
     world_.frame(seconds);
     if (sound_) sound_->update();
-    draw(redrawDue());
+    bool drew = draw(redrawDue());
+    canvas_.prepare(world_, drawnWidth_, drawnHeight_);
+    followStillness(drew);
   }
 
   // The frame shown drawn again whole, command by command, for a driven page's tests to hold it
@@ -206,6 +251,13 @@ class WebApp {
 
  private:
   static double now() { return emscripten_get_now() / 1000; }
+  // The fonts and the pages beside the app (the teacher notes) are the site's own, loaded and
+  // checked by the browser against files.json.
+  std::optional<std::string> dataProblems() {
+    auto problems = checkShippedData(session_, {}, std::nullopt);
+    if (problems.empty()) return std::nullopt;
+    return problemReport(problems);
+  }
   // A page has no store and no way to quit (its tab is the browser's) and is taken to be
   // touched; whether the learner asks for less motion can change while it runs.
   void followPage() {
@@ -214,12 +266,38 @@ class WebApp {
                             .reducedMotion = gaslaws_reduced_motion() != 0,
                             .touchScreen = true});
   }
+  // The sounds that the page loads after the first frame, so that the first scene neither waits
+  // for them nor is refused for lacking them.
+  void expectLaterSounds() {
+    char* listed = gaslaws_later_files();
+    std::istringstream lines(listed);
+    std::free(listed);
+    for (std::string file; std::getline(lines, file);)
+      if (!file.empty()) session_.resources().expectSound(file);
+  }
   static int canvasWidth() { return gaslaws_canvas_width(); }
   static int canvasHeight() { return gaslaws_canvas_height(); }
-  void draw(bool whole) {
+  bool draw(bool whole) {
     drawnWidth_ = canvasWidth();
     drawnHeight_ = canvasHeight();
-    canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
+    return canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
+  }
+  // The clock is the page's either way: a frame's time is the time since the last one.
+  void followStillness(bool drew) {
+    quiet_ = drew ? 0 : quiet_ + 1;
+    int milliseconds = 0;  // the browser's animation frames
+    if (quiet_ >= restingFrames) {
+      milliseconds = restingMilliseconds;
+    } else if (quiet_ >= quietFrames) {
+      milliseconds = timerMilliseconds;
+    }
+    if (milliseconds == timerSet_) return;
+    timerSet_ = milliseconds;
+    if (milliseconds > 0) {
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, milliseconds);
+    } else {
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
   }
   // The picture is drawn again whole when a picture has been decoded since, when the canvas lost
   // its context, or when the page resized the canvas, which clears it.
@@ -258,9 +336,12 @@ class WebApp {
   bool looping_ = false;
   int lines_ = 0;  // driven so far, to name a refused one
   bool firstDrawn_ = false;
+  bool dataChecked_ = false;
   int drawnWidth_ = 0;
   int drawnHeight_ = 0;
   double last_ = 0;
+  int quiet_ = 0;     // frames in a row that drew nothing
+  int timerSet_ = 0;  // the timer's milliseconds between frames; 0: animation frames
 };
 
 std::string answer;  // kept until the next call, as the page reads it after the call returns
@@ -286,6 +367,10 @@ EMSCRIPTEN_KEEPALIVE const char* gaslaws_state() {
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_redraw_whole() {
   if (app) app->redrawWhole();
+}
+
+EMSCRIPTEN_KEEPALIVE void gaslaws_file_arrived(const char* file) {
+  if (app) app->arrived(file);
 }
 
 EMSCRIPTEN_KEEPALIVE void gaslaws_pointer(int kind, float x, float y) {

@@ -34,10 +34,19 @@ int Sound::clip(const std::string& path) {
   if (added) {
     if (auto file = resources_.clipFile(path)) {
       found->second = static_cast<int>(clips_.size());
-      gaslaws_clip_source(found->second, file->c_str());
+      if (!resources_.soundExpected(*file)) gaslaws_clip_source(found->second, file->c_str());
     }
   }
   return found->second;
+}
+
+void Sound::arrived(const std::string& path) {
+  auto found = clips_.find(path);
+  if (found == clips_.end()) {
+    clip(path);  // handed over as it is added
+  } else if (auto file = resources_.clipFile(path); file && found->second >= 0) {
+    gaslaws_clip_source(found->second, file->c_str());
+  }
 }
 
 void Sound::started(const engine::AudioPart& channel) {

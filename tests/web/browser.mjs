@@ -69,9 +69,9 @@ export async function launch() {
 }
 
 // A server for the site folder and a browser; close() ends both.
-export async function session(folder = site) {
+export async function session(folder = site, options = {}) {
   requireSite(folder);
-  const served = await server.start(folder);
+  const served = await server.start(folder, 0, options);
   const launched = await launch();
   return {
     server: served,
@@ -173,4 +173,22 @@ export async function until(page, description, check, seconds = 30) {
 
 export async function statusText(page) {
   return page.$eval('#status', (element) => element.textContent);
+}
+
+// The bytes that came over the network, as the browser counts them (headers and the body as
+// sent, compressed or not), for the page and every file it asked for before its first frame. A
+// file still coming in is counted once it is in, so this waits for the page to settle first.
+export async function bytesBeforeFirstFrame(page, settle = 2000) {
+  return page.evaluate(async (settle) => {
+    await window.gaslaws.firstFrame;
+    await new Promise((resolve) => setTimeout(resolve, settle));
+    const mark = performance.getEntriesByName('gaslaws-first-frame')[0].startTime;
+    const entries = [
+      ...performance.getEntriesByType('navigation'),
+      ...performance.getEntriesByType('resource'),
+    ];
+    return entries
+      .filter((entry) => entry.startTime < mark)
+      .reduce((sum, entry) => sum + entry.transferSize, 0);
+  }, settle);
 }

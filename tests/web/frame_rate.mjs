@@ -4,14 +4,13 @@
 // page with nothing moving takes. Every site given is measured in the same run, in turn, so that
 // two builds compare on the same machine at the same moment.
 //
-//   node tests/web/frame_rate.mjs [--runs N] [--seconds S] [--only STATE] SITE [SITE…]
+//   node tests/web/frame_rate.mjs [--runs N] [--seconds S] [--only STATE] [--device NAME] SITE [SITE…]
 //
 // SITE is a built site folder (build/web/site). For each state, size and site: the median, the
 // least and the most frames per second over the runs, and the longest frame of the median run.
 import {parseArgs} from 'node:util';
-import path from 'node:path';
-import {launch, open, requireSite, started} from './browser.mjs';
-import * as server from './server.mjs';
+import {launch, open, started} from './browser.mjs';
+import {catchModule, driveLines, serveSites, states, still} from './frame_states.mjs';
 
 const {values, positionals} = parseArgs({
   allowPositionals: true,
@@ -19,6 +18,7 @@ const {values, positionals} = parseArgs({
     runs: {type: 'string', default: '3'},
     seconds: {type: 'string', default: '4'},
     only: {type: 'string', default: ''},  // the states whose name holds this
+    device: {type: 'string', default: ''},  // the devices whose name holds this
   },
 });
 const runs = Number(values.runs);
@@ -28,40 +28,8 @@ const sites = positionals.length ? positionals : ['build/web/site'];
 const devices = [
   {name: 'Chromebook 1280×800, CPU 6× slower', width: 1280, height: 800, ratio: 1, slowdown: 6},
   {name: 'phone 844×390 ×3, CPU 6× slower', width: 844, height: 390, ratio: 3, slowdown: 6},
+  {name: 'screen 3840×2160 ×2, CPU 4× slower', width: 3840, height: 2160, ratio: 2, slowdown: 4},
 ];
-
-// Reached through the driver, then left to the page's own frames.
-const states = [
-  {
-    name: 'ball heating',
-    scene: 'Ball Selected',
-    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Candle"', 'frames 30'],
-  },
-  {
-    name: 'spray can spraying',
-    scene: 'Spray Paint Selected',
-    setUp: ['frames 2', 'tap "Skip Lesson"', 'frames 1', 'tap "Reset Button"', 'frames 1', 'tap "Trigger"'],
-  },
-  {
-    name: 'cooker boiling',
-    scene: 'Pressure Cooker Selected',
-    setUp: [
-      'frames 2',
-      'tap "Skip Lesson"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 40',
-      'tap "Switcher"',
-      'frames 900',
-    ],
-  },
-  {name: 'main menu', scene: 'Main Menu', setUp: ['frames 2']},
-];
-
-// The ball lesson's first page once it has typed itself out: nothing on it moves.
-const still = {scene: 'Ball Selected', setUp: ['wait 12']};
 
 function median(list) {
   const sorted = [...list].sort((a, b) => a - b);
@@ -69,10 +37,12 @@ function median(list) {
 }
 
 async function pageAt(browser, served, device, scene, setUp) {
-  const {page} = await open(browser, `${served.url}?scene=${encodeURIComponent(scene)}&seed=1`);
+  const {page} = await open(browser, `${served.url}?scene=${encodeURIComponent(scene)}&seed=1`, {
+    prepare: catchModule,
+  });
   await page.setViewport({width: device.width, height: device.height, deviceScaleFactor: device.ratio});
   await started(page, 'firstFrame');
-  await page.evaluate((lines) => lines.forEach((line) => window.gaslaws.drive(line)), setUp);
+  await driveLines(page, setUp);
   return page;
 }
 
@@ -124,14 +94,10 @@ async function stillCpu(browser, served, device) {
   return cpu / elapsed;
 }
 
-const served = [];
-for (const folder of sites) {
-  requireSite(path.resolve(folder));
-  served.push(await server.start(path.resolve(folder)));
-}
+const served = await serveSites(sites);
 const {browser, close} = await launch();
 try {
-  for (const device of devices) {
+  for (const device of devices.filter((each) => each.name.includes(values.device))) {
     console.log(`\n${device.name}`);
     for (const state of states.filter((each) => each.name.includes(values.only))) {
       const byRun = sites.map(() => []);

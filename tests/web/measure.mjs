@@ -8,11 +8,25 @@
 //
 //   node tests/web/measure.mjs            every figure
 //   node tests/web/measure.mjs offline    the offline copy's only
+//   node tests/web/measure.mjs frames     the logic time of a frame in the browser only
+//   node tests/web/measure.mjs start [SITE...]
+//       the start of this build and of each other site folder, in turns: the bytes before the
+//       first frame served gzip-compressed, and the first frame at 1× and 6× CPU slowdown, cold
+//       and from the kept copy
 import {spawnSync} from 'node:child_process';
 import {existsSync, readdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {gzipSync} from 'node:zlib';
-import {address, launch, open, requireSite, root, site, started} from './browser.mjs';
+import {
+  address,
+  bytesBeforeFirstFrame,
+  launch,
+  open,
+  requireSite,
+  root,
+  site,
+  started,
+} from './browser.mjs';
 import * as server from './server.mjs';
 
 const coldLoads = 5;
@@ -86,25 +100,31 @@ async function firstFrameTimes(served) {
   return times;
 }
 
-// A first visit, until its worker serves the page with the whole copy (every listed file but the
-// worker's own script, the folder's address and files.json); then the starts from that copy while
-// the server answers badly, `coldLoads` of each.
+// A first visit to the scene, until its worker serves the page with the whole copy of the site
+// folder (every listed file but the worker's own script, the folder's address and files.json).
+async function visitUntilKept(browser, served, folder, scene) {
+  const list = JSON.parse(readFileSync(path.join(folder, 'files.json'), 'utf8'));
+  const {page} = await open(browser, address(served, `scene=${encodeURIComponent(scene)}`));
+  await started(page, 'firstFrame');
+  await page.waitForFunction(
+    async (name, count) =>
+      navigator.serviceWorker.controller !== null &&
+      (await caches.has(name)) &&
+      (await (await caches.open(name)).keys()).length === count,
+    {polling: 200, timeout: 60_000},
+    `gaslaws-${list.version}`,
+    list.files.length + 1,
+  );
+  return {list, page};
+}
+
+// A first visit until the copy is whole; then the starts from that copy while the server answers
+// badly, `coldLoads` of each.
 async function offlineFigures() {
   const served = await server.start(site);
   const {browser, close} = await launch();
   try {
-    const list = JSON.parse(readFileSync(path.join(site, 'files.json'), 'utf8'));
-    const {page} = await open(browser, address(served, 'scene=Syringe%20Selected'));
-    await started(page, 'firstFrame');
-    await page.waitForFunction(
-      async (name, count) =>
-        navigator.serviceWorker.controller !== null &&
-        (await caches.has(name)) &&
-        (await (await caches.open(name)).keys()).length === count,
-      {polling: 200, timeout: 60_000},
-      `gaslaws-${list.version}`,
-      list.files.length + 1,
-    );
+    const {list, page} = await visitUntilKept(browser, served, site, 'Syringe Selected');
     const sent = [...served.sent.values()].reduce((sum, bytes) => sum + bytes, 0);
     const twice = list.files.filter((entry) => (served.sent.get(entry.path) ?? 0) > entry.bytes);
     const starts = [];
@@ -197,7 +217,101 @@ function nativeFrameTime(scene, setUp) {
   return median(runs) * 1000;
 }
 
+// --- The start, beside other builds -------------------------------------------------------------
+
+const startRuns = 7;
+const slowdowns = [1, 6];
+
+function spread(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const shown = (value) => value.toFixed(0);
+  return `${shown(sorted[0])} / ${shown(median(sorted))} / ${shown(sorted.at(-1))}`;
+}
+
+async function slowed(page, rate) {
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', {rate});
+}
+
+// One cold visit in a browser of its own: the first frame's time, and the bytes before it.
+async function coldStart(served, rate) {
+  const {browser, close} = await launch();
+  try {
+    const {page} = await open(browser, address(served, 'scene=Main%20Menu'), {
+      prepare: (prepared) => slowed(prepared, rate),
+    });
+    const time = await started(page, 'firstFrame');
+    return {time, bytes: await bytesBeforeFirstFrame(page)};
+  } finally {
+    await close();
+  }
+}
+
+// A first visit until the kept copy is whole, then `startRuns` reloads from it at each slowdown.
+async function keptStarts(served, folder) {
+  const {browser, close} = await launch();
+  try {
+    const {page} = await visitUntilKept(browser, served, folder, 'Main Menu');
+    const times = {};
+    for (const rate of slowdowns) {
+      await slowed(page, rate);
+      times[rate] = [];
+      for (let run = 0; run < startRuns; ++run) {
+        await page.reload({waitUntil: 'load'});
+        times[rate].push(await started(page, 'firstFrame'));
+      }
+    }
+    return times;
+  } finally {
+    await close();
+  }
+}
+
+async function startFigures(folders) {
+  const builds = [];
+  for (const folder of folders) {
+    requireSite(folder);
+    builds.push({folder, served: await server.start(folder, 0, {gzip: true}), cold: {}});
+  }
+  try {
+    // In turns, so that a machine busier at one moment weighs on every build alike.
+    for (const rate of slowdowns) {
+      for (let run = 0; run < startRuns; ++run) {
+        for (const build of builds) {
+          (build.cold[rate] ??= []).push(await coldStart(build.served, rate));
+        }
+      }
+    }
+    for (const build of builds) build.kept = await keptStarts(build.served, build.folder);
+  } finally {
+    for (const build of builds) await build.served.stop();
+  }
+  console.log(`first frame in ms, min / median / max of ${startRuns} runs; bytes as transferred`);
+  for (const build of builds) {
+    const bytes = build.cold[1].map((visit) => visit.bytes);
+    console.log(`${path.relative(root, build.folder) || build.folder}:`);
+    console.log(`  bytes before the first frame, gzip-served: ${spread(bytes)}`);
+    for (const rate of slowdowns) {
+      const cold = build.cold[rate].map((visit) => visit.time);
+      const kept = spread(build.kept[rate]);
+      console.log(`  ${rate}× cold: ${spread(cold)}; from the kept copy: ${kept}`);
+    }
+  }
+}
+
+if (process.argv[2] === 'start') {
+  await startFigures([site, ...process.argv.slice(3).map((folder) => path.resolve(folder))]);
+  process.exit(0);
+}
 requireSite();
+if (process.argv[2] === 'frames') {
+  const served = await server.start(site);
+  for (const result of await frameTimes(served)) {
+    console.log(`a frame, ${result.name}: browser ${result.microseconds.toFixed(1)} µs`);
+  }
+  await served.stop();
+  process.exit(0);
+}
 if (process.argv[2] === 'offline') {
   const figures = await offlineFigures();
   printOffline(figures, sizes().bytes);

@@ -25,7 +25,17 @@ const walks = [
   {
     name: 'the ball heating',
     scene: 'Ball Selected',
-    steps: ['frames 2', 'tap "Skip Lesson"', 'frames 2', 'tap "Candle"', 'frames 40'],
+    // Growing, the ball is drawn from a larger raster scaled; once it has kept its size for a
+    // while, from one of its own size again.
+    steps: [
+      'frames 2',
+      'tap "Skip Lesson"',
+      'frames 2',
+      'tap "Candle"',
+      'frames 40',
+      'tap "Do Nothing"',
+      'frames 45',
+    ],
   },
   {
     name: 'the options panel easing in over the cooker boiling',

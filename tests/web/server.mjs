@@ -3,13 +3,15 @@
 // learner meets do (refusing every connection, answering every address with an error or with a
 // Wi-Fi sign-in page, or never answering), to show that the page then starts from the service
 // worker's copy, and it counts the bytes it sent of each file, to show that a visit fetches each
-// file once.
+// file once. It can gzip what it serves, as a web host does, and hold a file back for a while,
+// as a slow network does.
 //
 //   node tests/web/server.mjs FOLDER [PORT]
 import {createServer} from 'node:http';
 import {createReadStream, promises as fs} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -36,6 +38,9 @@ const signInPage =
   '<body><form method="post"><p>Sign in to use the Wi-Fi.</p>' +
   '<input name="code"><button>Connect</button></form></body></html>\n';
 
+// What a host gzips: all but the pictures and sounds that are compressed already.
+const compressed = new Set(['.png', '.ogg']);
+
 // The ways the network can answer badly, by the name that `misbehave` takes.
 export const misbehaviours = ['refuse', 503, 404, 'sign-in', 'silent'];
 
@@ -53,17 +58,21 @@ function fileFor(folder, url) {
   return pathname.endsWith('/') ? path.join(file, 'index.html') : file;
 }
 
-// Serves FOLDER on 127.0.0.1 at PORT (0: any free port). Resolves to
-// {url, port, requests, sent, misbehave(mode, {except}), setOffline(bool), stop()}: `requests`
-// counts the files answered, `sent` maps each file's path in the folder (index.html for the
-// folder's own address) to the bytes of it sent, and `misbehave` takes one of `misbehaviours`,
-// or null to serve again; the paths in `except` are still served (a page that came in before
-// the network went bad).
-export async function start(folder, port = 0) {
+// Serves FOLDER on 127.0.0.1 at PORT (0: any free port); with `gzip`, each file a browser takes
+// gzip-compressed goes so, at the strongest level. Resolves to
+// {url, port, requests, sent, misbehave(mode, {except}), setOffline(bool), hold(path), stop()}:
+// `requests` counts the files answered, `sent` maps each file's path in the folder (index.html
+// for the folder's own address) to the bytes of it sent (of the file, before any compression),
+// and `misbehave` takes one of `misbehaviours`, or null to serve again; the paths in `except` are
+// still served (a page that came in before the network went bad). `hold` keeps the answers for
+// the file's path waiting until the function it returns is called.
+export async function start(folder, port = 0, {gzip = false} = {}) {
   const root = path.resolve(folder);
   const sockets = new Set();
   let mode = null;
   let spared = new Set();
+  const held = new Map();  // path -> promise of its release
+  const zipped = new Map();  // file -> {modified, body}
   const state = {requests: 0, sent: new Map()};
 
   function answerBadly(request, response) {
@@ -90,6 +99,7 @@ export async function start(folder, port = 0) {
       answerBadly(request, response);
       return;
     }
+    if (held.has(name)) await held.get(name);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, {Allow: 'GET, HEAD'}).end();
       return;
@@ -101,6 +111,24 @@ export async function start(folder, port = 0) {
       return;
     }
     state.requests += 1;
+    const accepts = /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+    if (gzip && accepts && !compressed.has(path.extname(file).toLowerCase())) {
+      let found = zipped.get(file);
+      if (!found || found.modified !== stat.mtimeMs) {
+        found = {modified: stat.mtimeMs, body: gzipSync(await fs.readFile(file), {level: 9})};
+        zipped.set(file, found);
+      }
+      response.writeHead(200, {
+        'Content-Type': contentType(file),
+        'Content-Length': found.body.length,
+        'Content-Encoding': 'gzip',
+        'Cache-Control': 'no-cache',
+        Vary: 'Accept-Encoding',
+      });
+      if (request.method !== 'HEAD') state.sent.set(name, (state.sent.get(name) ?? 0) + stat.size);
+      response.end(request.method === 'HEAD' ? undefined : found.body);
+      return;
+    }
     // Every answer is checked again with the server, as a fresh build must reach the page.
     response.writeHead(200, {
       'Content-Type': contentType(file),
@@ -145,6 +173,14 @@ export async function start(folder, port = 0) {
     setOffline(value) {
       served.misbehave(value ? 'refuse' : null);
     },
+    hold(name) {
+      let release;
+      held.set(name, new Promise((resolve) => (release = resolve)));
+      return () => {
+        held.delete(name);
+        release();
+      };
+    },
     stop() {
       for (const socket of sockets) socket.destroy();
       return new Promise((resolve) => server.close(() => resolve()));
@@ -163,7 +199,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node tests/web/server.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const server = await start(folder, Number(port ?? 0));
+  const server = await start(folder, Number(port ?? 0), {gzip: true});
   console.log(`Serving ${path.resolve(folder)} on ${server.url}`);
   const quit = () => server.stop().then(() => process.exit(0));
   process.on('SIGINT', quit);

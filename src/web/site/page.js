@@ -1,7 +1,8 @@
 // The page around the lessons: it makes sure the browser can run them, loads every file the app
 // reads and checks each against files.json, starts the WebAssembly app on the canvas and keeps
-// the canvas sharp at any size. Whatever stops the lessons from starting is said on the page in
-// a sentence, never left as a blank canvas.
+// the canvas sharp at any size. The sounds, a large part of the site that no first frame needs,
+// come after the first frame, while the learner reads. Whatever stops the lessons from starting
+// is said on the page in a sentence, never left as a blank canvas.
 //
 // It runs from the page's head, before the body is read: the notice that the body holds for a
 // page whose script did not load never shows, and the lessons start once the body is there.
@@ -56,6 +57,7 @@
 
   const ready = deferred();
   const firstFrame = deferred();
+  const loaded = deferred();  // every file is in, the later ones too
   let app = null;  // the module, once it has said it takes commands
   let version = null;
   let failed = false;
@@ -70,6 +72,7 @@
     const error = new Error(message);
     ready.reject(error);
     firstFrame.reject(error);
+    loaded.reject(error);
   }
 
   function say(message) {
@@ -88,6 +91,7 @@
   window.gaslaws = {
     ready: ready.promise,
     firstFrame: firstFrame.promise,
+    loaded: loaded.promise,
     get version() {
       return version;
     },
@@ -210,16 +214,21 @@
     return bytes;
   }
 
-  // What the page loads before the app starts: every file under data/, the fonts and the app's
-  // code, each checked; the progress counts their bytes.
-  function planLoading(list) {
+  // What the page loads before the app starts: every file under data/ but the sounds, the fonts
+  // and the app's code, each checked; the progress counts their bytes. The sounds come later, as
+  // the app runs, but on a driven page, which answers as the desktop's driver does from the
+  // start, sounds and all.
+  function planLoading(list, driven) {
     const byPath = new Map(list.files.map((entry) => [entry.path, entry]));
     const listed = (path) => {
       const entry = byPath.get(path);
       if (!entry) throw new Problem(`The file ${path} could not be loaded (not in files.json).`);
       return entry;
     };
-    const data = list.files.filter((entry) => entry.path.startsWith('data/'));
+    const files = list.files.filter((entry) => entry.path.startsWith('data/'));
+    const sound = (entry) => !driven && /\.(ogg|wav)$/.test(entry.path);
+    const data = files.filter((entry) => !sound(entry));
+    const later = files.filter(sound);
     const faces = fonts.map(([, path]) => listed(path));
     const code = listed('gaslaws.wasm');
     const total = [...data, ...faces, code].reduce((sum, entry) => sum + entry.bytes, 0);
@@ -228,7 +237,35 @@
       loaded += bytes;
       say(`Loading the lessons… ${Math.floor((100 * loaded) / Math.max(total, 1))} %`);
     };
-    return {data, faces, code, progress};
+    return {data, later, faces, code, progress};
+  }
+
+  function writeFile(module, path, bytes) {
+    module.FS.mkdirTree('/' + path.slice(0, path.lastIndexOf('/')));
+    module.FS.writeFile('/' + path, bytes);
+  }
+
+  // Each later file is checked as the first ones are and handed to the app as it comes in; a
+  // file that cannot be had is said as one of the first would be. The offline copy is begun only
+  // once all are in, so that the worker finds each in the browser's cache instead of fetching it
+  // a second time.
+  async function loadLater(module, entries) {
+    try {
+      await Promise.all(
+        entries.map(async (entry) => {
+          const bytes = await loadFile(entry, () => {});
+          writeFile(module, entry.path, bytes);
+          module.ccall('gaslaws_file_arrived', null, ['string'], ['/' + entry.path]);
+        }),
+      );
+    } catch (error) {
+      fail(explain(error));
+      return;
+    }
+    // A build that stopped meanwhile (its data check refused it) is not one to keep.
+    if (failed) return;
+    loaded.resolve();
+    keepOffline();
   }
 
   async function loadFiles(entries, progress) {
@@ -308,10 +345,11 @@
     return line;
   }
 
-  function startApp(compiled, data) {
+  function startApp(compiled, data, later) {
     const module = {
       canvas,
       arguments: commandLine(),
+      gaslawsLater: later.map((entry) => '/' + entry.path),
       // The app's code is already compiled and checked; emscripten only instantiates it.
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(compiled, imports).then(
@@ -322,10 +360,7 @@
       },
       preRun: [
         () => {
-          for (const [path, bytes] of data) {
-            module.FS.mkdirTree('/' + path.slice(0, path.lastIndexOf('/')));
-            module.FS.writeFile('/' + path, bytes);
-          }
+          for (const [path, bytes] of data) writeFile(module, path, bytes);
         },
       ],
       print: (text) => console.log(text),
@@ -336,7 +371,7 @@
         if (typeof module.gaslawsDrive === 'function') window.gaslaws.drive = drive;
         say('');
         ready.resolve();
-        keepOffline();
+        loadLater(module, later);
       },
       gaslawsFirstFrame: () => {
         const time = performance.now();
@@ -381,7 +416,7 @@
     try {
       const list = await readList();
       version = list.version;
-      const plan = planLoading(list);
+      const plan = planLoading(list, new URLSearchParams(location.search).has('driver'));
       const [data, faces, compiled] = await Promise.all([
         loadFiles(plan.data, plan.progress),
         loadFiles(plan.faces, plan.progress),
@@ -393,7 +428,7 @@
         throw new Problem('The file gaslaws.js is damaged.');
       }
       say('Starting the lessons…');
-      await startApp(compiled, data);
+      await startApp(compiled, data, plan.later);
     } catch (error) {
       fail(explain(error));
     }
