@@ -58,7 +58,6 @@ void SpeechOutput::forget() {
   std::lock_guard lock(mutex_);
   if (stream_) SDL_AudioStreamClear(stream_);
   unfinished_ = 0;
-  heard_ = false;
 }
 
 void SpeechOutput::receive(std::span<const std::int16_t> samples, bool last) {
@@ -74,7 +73,7 @@ void SpeechOutput::receive(std::span<const std::int16_t> samples, bool last) {
                                  static_cast<Uint8>(channels_), frequency_);
     if (!stream_) return;
   }
-  heard_ = true;
+  speaks_ = true;
   SDL_AudioStreamPut(stream_, samples.data(), static_cast<int>(samples.size_bytes()));
 }
 
@@ -93,8 +92,9 @@ void SDLCALL SpeechOutput::mix(void* self, Uint8* stream, int length) {
     return;
   }
   std::memset(output.mixed_.data() + got, 0, static_cast<std::size_t>(length - got));
-  // The channels stay down from the first words until the last text has come and been heard.
-  bool sounding = available > 0 || (output.heard_ && output.unfinished_ > 0);
+  // The channels stay down while a reading is unfinished, once the voice has shown that it
+  // speaks: from a page to the next (a stop, then a start) they stay down.
+  bool sounding = available > 0 || (output.speaks_ && output.unfinished_ > 0);
   std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
   output.master_->process(
       std::span(reinterpret_cast<std::int16_t*>(stream), count),

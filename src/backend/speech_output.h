@@ -47,7 +47,7 @@ class SpeechOutput final : public engine::Observer {
   std::mutex mutex_;
   SDL_AudioStream* stream_ = nullptr;  // made with the first samples, at the voice's rate
   int unfinished_ = 0;                 // texts of the reading whose last piece has not come
-  bool heard_ = false;                 // samples of the reading have come
+  bool speaks_ = false;                // samples have come from the voice
   std::vector<Uint8> mixed_;           // a piece of the stream on its way into the output
   std::unique_ptr<OutputMaster> master_;
   std::unique_ptr<Voice> voice_;  // last: its thread may call receive until it is gone

@@ -975,11 +975,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // Reading aloud with the browser's own voices; a page without them reads nothing.
-  gaslaws_speak__deps: ['$Web', 'gaslaws_speech_stop'],
+  // A new page's reading keeps the channels down from the last one's, if they are, so that
+  // they do not swell between the pages.
+  gaslaws_speak__deps: ['$Web'],
   gaslaws_speak: function(words) {
     var speech = window.speechSynthesis;
     if (!speech || typeof SpeechSynthesisUtterance !== 'function') return;
-    _gaslaws_speech_stop();
+    Web.reading = {number: Web.reading.number + 1, left: 0};
+    speech.cancel();
     speech.speak(Web.utterance(UTF8ToString(words)));
   },
 
