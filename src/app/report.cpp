@@ -73,6 +73,9 @@ void Report::speechStarted(const std::string& words) {
   line({{"event", "speak"}, {"text", words}});
 }
 
+// What is read next is a reading of its own to the driver.
+void Report::speechContinued(const std::string& words) { speechStarted(words); }
+
 // Speech stops as a channel does, under a name that no channel of the scenes has.
 void Report::speechStopped() { line({{"event", "stop"}, {"channel", "Speech"}}); }
 

@@ -31,6 +31,7 @@ class Report final : public engine::Observer {
   void stopped(const engine::AudioPart& channel) override;
   void speechStarted(const std::string& words) override;
   void speechStopped() override;
+  void speechContinued(const std::string& words) override;
 
  private:
   engine::World& world_;

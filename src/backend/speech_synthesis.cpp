@@ -3,6 +3,7 @@
 #include <espeak-ng/espeak_ng.h>
 
 #include <condition_variable>
+#include <deque>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -68,11 +69,12 @@ class Library {
     return *started_;
   }
 
-  // A job not yet begun gives way to the new one.
-  void post(Job job) {
+  // Jobs not yet begun give way to a new one, unless it comes `after` them.
+  void post(Job job, bool after) {
     {
       std::lock_guard lock(mutex_);
-      next_ = std::move(job);
+      if (!after) jobs_.clear();
+      jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
   }
@@ -111,9 +113,9 @@ class Library {
       Job job;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return next_.has_value(); });
-        job = std::move(*next_);
-        next_.reset();
+        wake_.wait(lock, [&] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
       }
       if (!working) continue;
       Delivery delivery = [&job](std::span<const std::int16_t> samples) {
@@ -130,7 +132,7 @@ class Library {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::variant<int, std::string>> started_;
-  std::optional<Job> next_;
+  std::deque<Job> jobs_;
   std::thread thread_;  // last: it starts once everything it uses is there
 };
 
@@ -153,7 +155,16 @@ void SpeechSynthesis::speak(std::string words) {
     std::lock_guard lock(listener_->mutex);
     reading = ++listener_->reading;
   }
-  Library::shared({}).post({std::move(words), listener_, reading});
+  Library::shared({}).post({std::move(words), listener_, reading}, false);
+}
+
+void SpeechSynthesis::speakAfter(std::string words) {
+  std::uint64_t reading;
+  {
+    std::lock_guard lock(listener_->mutex);
+    reading = listener_->reading;
+  }
+  Library::shared({}).post({std::move(words), listener_, reading}, true);
 }
 
 void SpeechSynthesis::stop() {

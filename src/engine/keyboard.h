@@ -56,6 +56,8 @@ class Keyboard final : public Observer {
   std::optional<std::string> press(Key key, bool repeat = false);
   void release(Key key);
   void pointerPressed() { ringShown_ = false; }
+  // A key was pressed since the last press of the pointer.
+  bool inUse() const { return ringShown_; }
   // After a frame: follows the focused control as the scene changes around it.
   void settle();
 

@@ -24,6 +24,8 @@ class Observer : public AudioSink {
   // A text read aloud from its start, and the end of the reading before it is done.
   virtual void speechStarted(const std::string& /*words*/) {}
   virtual void speechStopped() {}
+  // A text to read after the one under way, part of the same reading.
+  virtual void speechContinued(const std::string& /*words*/) {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 

@@ -187,6 +187,17 @@ void World::speak(const std::string& words) {
   if (readingAloud_) startSpeech();
 }
 
+void World::speakNext(const std::string& words) {
+  if (words.empty()) return;
+  if (words_.empty()) {
+    speak(words);
+    return;
+  }
+  words_ += ' ' + words;
+  if (!speaking_) return;
+  for (Observer* o : observers_) o->speechContinued(words);
+}
+
 void World::stopSpeaking() {
   endSpeech();
   words_.clear();

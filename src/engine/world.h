@@ -56,6 +56,7 @@ class World final : public platform::World, private AudioSink {
   double elapsed() const { return elapsed_; }
   int randomRange(int minInclusive, int maxInclusive) override;
   const platform::Surroundings& surroundings() const override { return surroundings_; }
+  bool keysInUse() const override { return keyboard_->inUse(); }
   // The backend's report; the desktop window keeps the defaults.
   void setSurroundings(const platform::Surroundings& surroundings) { surroundings_ = surroundings; }
   void quit() override;
@@ -68,9 +69,10 @@ class World final : public platform::World, private AudioSink {
   platform::SaveOutcome saveDocument(std::string_view name, std::string_view contents) override;
   // A scene's reading ends with it.
   void speak(const std::string& words) override;
+  void speakNext(const std::string& words) override;
   void stopSpeaking() override;
   void setReadingAloud(bool on) override;
-  // The text being read aloud now, or null.
+  // The text being read aloud now, any text to read after it joined on, or null.
   const std::string* speech() const { return speaking_ ? &words_ : nullptr; }
   void startTask(platform::Component& owner, platform::Task task) override;
   void stopTasks(platform::Component& owner) override;

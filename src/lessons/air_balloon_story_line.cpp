@@ -143,6 +143,7 @@ void AirBalloonStoryLine::giveResult() {
   COfulltext = air_balloon_texts::strokes;
   SOfulltext = air_balloon_texts::guidedResult(formatF2(v2));
   launchSolution();
+  readBoardOnceTyped();
 }
 
 void AirBalloonStoryLine::composeConclusion() {

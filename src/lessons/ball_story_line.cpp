@@ -124,6 +124,7 @@ void BallStoryLine::giveResult() {
   COfulltext = ball_texts::strokes;
   SOfulltext = ball_texts::resultLine(formatF2(v2));
   launchSolution();
+  readBoardOnceTyped();
 }
 
 void BallStoryLine::composeConclusion() {

@@ -161,6 +161,7 @@ void PressureCookerStoryLine::giveResult() {
   COfulltext = texts::strokes;
   SOfulltext = texts::guidedResult(formatF2(p2));
   launchSolution();
+  readBoardOnceTyped();
 }
 
 void PressureCookerStoryLine::composeConclusion() {

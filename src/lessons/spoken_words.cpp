@@ -1,5 +1,6 @@
 #include "lessons/spoken_words.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
@@ -14,12 +15,24 @@ struct Reading {
   std::string_view spoken;
 };
 
-// Whole words, after any brackets and punctuation around them are set aside.
-constexpr std::array wordReadings{
-    Reading{"ml", "millilitres"},     Reading{"atm", "atmospheres"},
-    Reading{"psi", "P S I"},          Reading{"in³", "cubic inches"},
-    Reading{"m³", "cubic metres"},    Reading{"ºC", "degrees Celsius"},
-    Reading{"°C", "degrees Celsius"}, Reading{"GayLussacs'", "Gay Lussac's"}};
+// Units as whole words, after any brackets and punctuation around them are set aside.
+constexpr std::array unitReadings{Reading{"ml", "millilitres"},    Reading{"atm", "atmospheres"},
+                                  Reading{"psi", "P S I"},         Reading{"in³", "cubic inches"},
+                                  Reading{"m³", "cubic metres"},   Reading{"ºC", "degrees Celsius"},
+                                  Reading{"°C", "degrees Celsius"}};
+constexpr Reading runTogether{"GayLussacs'", "Gay Lussac's"};
+
+// What the pages say a finger does, and what a mouse and the keys do in its place: the arrows
+// move a slider as a swipe does ("press left to decrease volume").
+struct Gesture {
+  std::string_view touch;
+  std::string_view mouse;
+  std::string_view keys;
+};
+constexpr std::array gestures{
+    Gesture{"Tap", "Click", "Press"},           Gesture{"tap", "click", "press"},
+    Gesture{"tapping", "clicking", "pressing"}, Gesture{"Swipe", "Drag", "Press"},
+    Gesture{"swipe", "drag", "press"},          Gesture{"swiping", "dragging", "pressing"}};
 
 // Units that may follow a number without a space ("25.00ºC").
 constexpr std::array gluedUnits{std::string_view{"ºC"}, std::string_view{"°C"}};
@@ -49,10 +62,35 @@ std::string_view core(std::string_view token) {
   return end <= begin ? std::string_view{} : token.substr(begin, end - begin);
 }
 
-std::string_view reading(std::string_view word) {
-  for (const Reading& r : wordReadings)
+std::string_view unitReading(std::string_view word) {
+  for (const Reading& r : unitReadings)
     if (r.written == word) return r.spoken;
   return {};
+}
+
+std::string_view gesture(std::string_view word, Hands hands) {
+  for (const Gesture& g : gestures)
+    if (g.touch == word)
+      return hands == Hands::Mouse ? g.mouse : hands == Hands::Keys ? g.keys : g.touch;
+  return {};
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+  auto same = [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+std::vector<std::string_view> wordsOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;) {
+    std::size_t end = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(' ', end);
+  }
+  return words;
 }
 
 std::string readCharacters(std::string word) {
@@ -63,27 +101,69 @@ std::string readCharacters(std::string word) {
   return word;
 }
 
+// One word as read, and the unit it named, if it was one.
+struct ReadWord {
+  std::string spoken;
+  std::string_view unit;
+};
+
 // One word, its brackets and punctuation kept; `afterNumber` tells whether the word before it
 // was a number, which makes a lone "K" a unit.
-std::string readWord(std::string_view token, bool afterNumber) {
+ReadWord readWord(std::string_view token, bool afterNumber, Hands hands) {
   std::string_view word = core(token);
-  if (word.empty()) return std::string(token);
+  if (word.empty()) return {std::string(token), {}};
   std::size_t begin = static_cast<std::size_t>(word.data() - token.data());
   std::size_t end = begin + word.size();
   std::string spoken;
-  if (std::string_view found = reading(word); !found.empty()) {
+  std::string_view unit;
+  if (std::string_view found = gesture(word, hands); !found.empty()) {
     spoken = found;
+  } else if (word == runTogether.written) {
+    spoken = runTogether.spoken;
+  } else if (std::string_view found = unitReading(word); !found.empty()) {
+    spoken = found;
+    unit = found;
   } else if (word == "K" && afterNumber) {
-    spoken = "kelvin";
+    spoken = unit = "kelvin";
   } else {
     spoken = readCharacters(std::string(word));
-    for (std::string_view unit : gluedUnits)
-      if (word.size() > unit.size() && word.ends_with(unit) &&
-          isNumber(word.substr(0, word.size() - unit.size())))
-        spoken = std::string(word.substr(0, word.size() - unit.size())) + " " +
-                 std::string(reading(unit));
+    for (std::string_view glued : gluedUnits)
+      if (word.size() > glued.size() && word.ends_with(glued) &&
+          isNumber(word.substr(0, word.size() - glued.size()))) {
+        unit = unitReading(glued);
+        spoken = std::string(word.substr(0, word.size() - glued.size())) + " " + std::string(unit);
+      }
   }
-  return std::string(token.substr(0, begin)) + spoken + std::string(token.substr(end));
+  // Punctuation after the unit ends its phrase: nothing that follows restates it.
+  if (end != token.size()) unit = {};
+  return {std::string(token.substr(0, begin)) + spoken + std::string(token.substr(end)), unit};
+}
+
+// How many tokens from `next` on name again the unit just read, which is said once: "in
+// kelvin" after "K", "in cubic inches", "inches" or "in inches" after "in³"; none when they say
+// anything else. Only the last of them may carry punctuation.
+std::size_t restatement(const std::vector<std::string>& tokens, std::size_t next,
+                        std::string_view unit) {
+  std::vector<std::string_view> named = wordsOf(unit);
+  if (named.empty()) return 0;
+  const std::vector<std::string_view> candidates[] = {named, {named.back()}};
+  for (bool in : {true, false}) {
+    for (const std::vector<std::string_view>& candidate : candidates) {
+      std::vector<std::string_view> expected = candidate;
+      if (in) expected.insert(expected.begin(), "in");
+      if (next + expected.size() > tokens.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < expected.size() && same; ++k) {
+        const std::string& token = tokens[next + k];
+        std::string_view word = core(token);
+        bool last = k + 1 == expected.size();
+        same = sameWord(word, expected[k]) && word.data() == token.data() &&
+               (last || word.size() == token.size());
+      }
+      if (same) return expected.size();
+    }
+  }
+  return 0;
 }
 
 // The text split at spaces, a line break or tab standing for a pause: a comma where the line
@@ -134,12 +214,25 @@ std::string joined(const std::vector<std::string>& words) {
 
 }  // namespace
 
-std::string spokenWords(std::string_view text) {
+Hands handsOf(const platform::World& world) {
+  if (world.keysInUse()) return Hands::Keys;
+  return world.surroundings().touchScreen ? Hands::Touch : Hands::Mouse;
+}
+
+std::string spokenWords(std::string_view text, Hands hands) {
+  std::vector<std::string> all = tokens(text);
   std::vector<std::string> words;
   bool afterNumber = false;
-  for (const std::string& token : tokens(text)) {
-    words.push_back(readWord(token, afterNumber));
-    afterNumber = isNumber(core(token));
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    ReadWord read = readWord(all[k], afterNumber, hands);
+    afterNumber = isNumber(core(all[k]));
+    if (std::size_t again = restatement(all, k + 1, read.unit); again > 0) {
+      // The restating words go; the punctuation that ended them stays.
+      k += again;
+      std::string_view last = all[k];
+      read.spoken += last.substr(core(last).size());
+    }
+    words.push_back(std::move(read.spoken));
   }
   return joined(words);
 }

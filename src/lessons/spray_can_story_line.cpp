@@ -39,6 +39,7 @@ const LessonParameters parameters{
     .solutionPages = {6, 8, 9, 10},
     .finalPage = 8,
     .instruments = {{"Pressure Reading", 0, "atm"}, {"Volume Reading", 1, "ml"}},
+    .sought = 3,
 };
 
 // The trigger's local height when pressed and when released.
@@ -148,6 +149,7 @@ void SprayCanStoryLine::giveResult() {
   COfulltext = spray_can_texts::strokes;
   SOfulltext = spray_can_texts::resultLine(formatF2(v2));
   launchSolution();
+  readBoardOnceTyped();
 }
 
 void SprayCanStoryLine::composeConclusion() {

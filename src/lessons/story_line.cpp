@@ -4,6 +4,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "lessons/board_reading.h"
 #include "lessons/lab_notebook.h"
 #include "lessons/lesson_table.h"
 #include "lessons/spoken_words.h"
@@ -138,7 +139,7 @@ void StoryLine::RunDialogue() {
   assert(inScript);
   fulltext = inScript ? sentences[dialoguepage] : std::nullopt;
   // The whole page at once, as it begins to type; it ends the reading of the page before.
-  world().speak(spokenWords(fulltext.value_or("")));
+  world().speak(spokenWords(fulltext.value_or(""), handsOf(world())));
   startTask(TypeWriterMod());
 }
 
@@ -197,6 +198,7 @@ void StoryLine::Reset() {
   resetBeforeStop();
   stopAllTasks();
   reveals_.clear();
+  boardToRead_ = false;
   zeroValues();
   resetAfterZero();
   for (int k = 0; k < parameters_.solutionLines; ++k)
@@ -220,6 +222,7 @@ void StoryLine::Get_Final() {
   noteTrial();
   launchSolution();
   launchBeside();
+  readBoardOnceTyped();
   getFinal->setInteractable(false);
 }
 
@@ -228,6 +231,17 @@ void StoryLine::noteTrial() {
   LabNotebook* notebook = labNotebook(world());
   std::optional<Trial> values = trial();
   if (lesson && notebook && values) notebook->add(lesson->scene, *values);
+}
+
+void StoryLine::readBoardOnceTyped() { boardToRead_ = true; }
+
+void StoryLine::readBoard() {
+  const Lesson* lesson = lessonOfScene(world().activeSceneName());
+  std::optional<Trial> values = trial();
+  if (!lesson || !values) return;
+  // After the page being read, which often tells what the board now shows.
+  world().speakNext(
+      spokenWords(boardReading(*lesson, *values, parameters_.sought), handsOf(world())));
 }
 
 void StoryLine::launchSolution() { startStage(0); }
@@ -306,6 +320,7 @@ void StoryLine::finishStage(Reveal& reveal) {
   reveal.done = true;
   std::erase_if(reveals_, [&](const std::shared_ptr<Reveal>& r) { return r.get() == &reveal; });
   for (int next : parameters_.stages[reveal.stage].then) startStage(next);
+  if (reveals_.empty() && std::exchange(boardToRead_, false)) readBoard();
 }
 
 void StoryLine::finishSolution() {

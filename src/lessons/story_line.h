@@ -51,6 +51,9 @@ struct LessonParameters {
   int finalPage = 0;
   // The read-outs the frame keeps up to date every frame, besides any the lesson writes itself.
   std::vector<Instrument> instruments = {};
+  // The value the worked solution is solved for, as boardReading takes it: 2 for P₂ or V₂ as
+  // the law's first quantity, 3 for V₂ as Boyle's second.
+  int sought = 2;
 };
 
 // The three-line solution of the ball, the balloon and the cooker: SolutionWrite types line 1
@@ -151,6 +154,8 @@ class StoryLine : public platform::Component {
   void launchSolution();        // the chain's head
   void launchStage(int stage);  // a later stage, typing on from there
   void launchBeside();          // the stage that types beside the head (fraction bars)
+  // The chain just launched completes the board: it is read aloud once all of it is typed.
+  void readBoardOnceTyped();
   void hideNextButton();
   // The page waits for the learner to work the control: Next goes and the arrow points at it.
   void awaitControl();
@@ -181,12 +186,14 @@ class StoryLine : public platform::Component {
   void finishSolution();
   // A completed calculation becomes a trial in the lesson's notebook.
   void noteTrial();
+  void readBoard();
 
   const LessonParameters& parameters_;
   platform::SceneObject* skipLesson_ = nullptr;
   std::array<platform::Text*, maxSolutionLines> lines_{};  // "Line 1" to "Line N"
   std::array<platform::Text*, maxInstruments> instruments_{};
   std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
+  bool boardToRead_ = false;                      // read once reveals_ is empty
 };
 
 template <class T>

@@ -120,6 +120,7 @@ void SyringeStoryLine::giveResult() {
   COfulltext = syringe_texts::strokes;
   SO2fulltext = syringe_texts::result(formatF2(p2));
   launchStage(solutionWrite2);
+  readBoardOnceTyped();
 }
 
 void SyringeStoryLine::composeConclusion() {

@@ -24,11 +24,13 @@ struct SaveOutcome {
 // reports it. A window can close and has a store to be rated in; a page of the browser stays
 // until its tab is closed and has no store. A learner who asks the system for less motion gets
 // backdrops that stand still and fades cut short; a lesson's own animations stay, as they are
-// the experiment.
+// the experiment. A page is taken to be worked by a finger on a touch screen, a window by a
+// mouse.
 struct Surroundings {
   bool canQuit = true;
   bool opensStore = true;
   bool reducedMotion = false;
+  bool touchScreen = false;
 };
 
 // The engine's services as the app's components see them.
@@ -54,6 +56,8 @@ class World {
   virtual float time() const = 0;  // seconds of the frame clock since the app started
   virtual int randomRange(int minInclusive, int maxInclusive) = 0;
   virtual const Surroundings& surroundings() const = 0;
+  // Whether the learner has pressed a key since the last press of the pointer.
+  virtual bool keysInUse() const = 0;
   virtual void quit() = 0;
   // An absolute address ("market://…"), or a page shipped with the app by its file name
   // ("teacher-notes.html"), which each backend opens from where it keeps the app's files.
@@ -73,6 +77,9 @@ class World {
   // Reads a text aloud in place of the one being read, if any. While reading aloud is off the
   // text is only kept, and read from its start once reading aloud comes on. Empty: nothing.
   virtual void speak(const std::string& words) = 0;
+  // Reads a text once the one being read is done, as a part of it: a new text or a stop ends
+  // both. With no text being read, it is read as speak reads it.
+  virtual void speakNext(const std::string& words) = 0;
   virtual void stopSpeaking() = 0;  // ends the reading and forgets the text
   virtual void setReadingAloud(bool on) = 0;
 

@@ -48,6 +48,7 @@ int gaslaws_download(const char* name, const char* data, int length);
 void gaslaws_voice_set(int key, float volume, int paused);
 void gaslaws_one_shot(int clip, float volume);
 void gaslaws_speak(const char* words);
+void gaslaws_speak_after(const char* words);
 void gaslaws_speech_stop();
 void gaslaws_open_url(const char* url);
 // Calls the page's Module[what](text), when the page has such a function.

@@ -23,6 +23,8 @@ mergeInto(LibraryManager.library, {
     audio: null,
     clips: null,    // clip id -> AudioBuffer, or null while decoding
     voices: null,   // Map: channel key -> {source, gain, clip, loop, started, offset, paused}
+    bed: null,      // the gain that every voice and one-shot goes through, ducked under speech
+    reading: {number: 0, left: 0},  // the reading under way, and its utterances not yet ended
     redrawWanted: false,
     heard: false,          // sound has been let start by a tap or key
     reducedMotion: false,  // the learner asks the system for less motion
@@ -521,6 +523,43 @@ mergeInto(LibraryManager.library, {
       source.onended = function() { if (voice.source === source) voice.source = null; };
     },
 
+    // Where the voices and one-shots go: a gain before the speakers, so that speech can duck
+    // them all at once.
+    bedInput: function() {
+      if (!Web.bed) {
+        Web.bed = Web.audio.createGain();
+        Web.bed.connect(Web.audio.destination);
+      }
+      return Web.bed;
+    },
+
+    // The channels go 16.5 dB down in 80 ms while speech sounds and come back in 300 ms, as on
+    // the desktop; a ramp from where the gain is now, so that a change halfway never clicks.
+    duck: function(down) {
+      if (!Web.audio) return;
+      var gain = Web.bedInput().gain;
+      var now = Web.audio.currentTime;
+      gain.cancelScheduledValues(now);
+      gain.setValueAtTime(gain.value, now);
+      gain.linearRampToValueAtTime(down ? 0.15 : 1, now + (down ? 0.08 : 0.3));
+    },
+
+    // An utterance of the reading under way: it ducks the channels as it starts, and the last
+    // of them to end brings them back. Those of a reading cancelled since are ignored.
+    utterance: function(words) {
+      var utterance = new SpeechSynthesisUtterance(words);
+      utterance.lang = 'en';
+      utterance.rate = 0.9;  // a little slower: the reading is for slow readers
+      var number = Web.reading.number;
+      Web.reading.left++;
+      utterance.onstart = function() { if (number === Web.reading.number) Web.duck(true); };
+      utterance.onend = utterance.onerror = function() {
+        if (number !== Web.reading.number || --Web.reading.left > 0) return;
+        Web.duck(false);
+      };
+      return utterance;
+    },
+
     stopVoice: function(voice) {
       if (!voice.source) return;
       voice.source.onended = null;
@@ -867,7 +906,7 @@ mergeInto(LibraryManager.library, {
     if (voice) Web.stopVoice(voice);
     else {
       voice = {gain: Web.audio.createGain(), source: null};
-      voice.gain.connect(Web.audio.destination);
+      voice.gain.connect(Web.bedInput());
       Web.voices.set(key, voice);
     }
     voice.clip = clip;
@@ -930,24 +969,36 @@ mergeInto(LibraryManager.library, {
     gain.gain.value = volume;
     source.buffer = buffer;
     source.connect(gain);
-    gain.connect(Web.audio.destination);
+    gain.connect(Web.bedInput());
     source.onended = function() { source.disconnect(); gain.disconnect(); };
     source.start();
   },
 
   // Reading aloud with the browser's own voices; a page without them reads nothing.
+  // A new page's reading keeps the channels down from the last one's, if they are, so that
+  // they do not swell between the pages.
+  gaslaws_speak__deps: ['$Web'],
   gaslaws_speak: function(words) {
     var speech = window.speechSynthesis;
     if (!speech || typeof SpeechSynthesisUtterance !== 'function') return;
+    Web.reading = {number: Web.reading.number + 1, left: 0};
     speech.cancel();
-    var utterance = new SpeechSynthesisUtterance(UTF8ToString(words));
-    utterance.lang = 'en';
-    utterance.rate = 0.9;  // a little slower: the reading is for slow readers
-    speech.speak(utterance);
+    speech.speak(Web.utterance(UTF8ToString(words)));
   },
 
+  // Queued by the browser after the utterances under way.
+  gaslaws_speak_after__deps: ['$Web'],
+  gaslaws_speak_after: function(words) {
+    var speech = window.speechSynthesis;
+    if (!speech || typeof SpeechSynthesisUtterance !== 'function') return;
+    speech.speak(Web.utterance(UTF8ToString(words)));
+  },
+
+  gaslaws_speech_stop__deps: ['$Web'],
   gaslaws_speech_stop: function() {
+    Web.reading = {number: Web.reading.number + 1, left: 0};
     if (window.speechSynthesis) window.speechSynthesis.cancel();
+    Web.duck(false);
   },
 
   // An address of the web, or a page of the site by its name relative to this page (the

@@ -258,11 +258,13 @@ class WebApp {
     if (problems.empty()) return std::nullopt;
     return problemReport(problems);
   }
-  // A page has no store and no way to quit (its tab is the browser's); whether the learner asks
-  // for less motion can change while it runs.
+  // A page has no store and no way to quit (its tab is the browser's) and is taken to be
+  // touched; whether the learner asks for less motion can change while it runs.
   void followPage() {
-    world_.setSurroundings(
-        {.canQuit = false, .opensStore = false, .reducedMotion = gaslaws_reduced_motion() != 0});
+    world_.setSurroundings({.canQuit = false,
+                            .opensStore = false,
+                            .reducedMotion = gaslaws_reduced_motion() != 0,
+                            .touchScreen = true});
   }
   // The sounds that the page loads after the first frame, so that the first scene neither waits
   // for them nor is refused for lacking them.

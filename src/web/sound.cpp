@@ -79,6 +79,8 @@ void Sound::objectGone(const engine::Object& object) {
 
 void Sound::speechStarted(const std::string& words) { gaslaws_speak(words.c_str()); }
 
+void Sound::speechContinued(const std::string& words) { gaslaws_speak_after(words.c_str()); }
+
 void Sound::speechStopped() { gaslaws_speech_stop(); }
 
 void Sound::update() {

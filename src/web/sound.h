@@ -14,8 +14,9 @@ namespace web {
 // scene says so) while the engine's model says it plays, at the channel's volume, paused while
 // its object is inactive; one-shots sound in full over everything else. The browser lets sound
 // start only after the learner's first tap; until then it is silent. Texts are read aloud by the
-// browser's own speech synthesis, where the page has it. A clip whose file has not come in yet
-// is silent: a one-shot of it is skipped, a channel playing it starts when it comes.
+// browser's own speech synthesis, where the page has it, with the channels ducked under it. A
+// clip whose file has not come in yet is silent: a one-shot of it is skipped, a channel playing
+// it starts when it comes.
 class Sound final : public engine::Observer {
  public:
   Sound(engine::World& world, const engine::ResourceStore& resources);
@@ -34,6 +35,7 @@ class Sound final : public engine::Observer {
   void oneShot(const engine::AudioPart& channel, const platform::Clip& clip, float volume) override;
   void objectGone(const engine::Object& object) override;
   void speechStarted(const std::string& words) override;
+  void speechContinued(const std::string& words) override;
   void speechStopped() override;
 
  private:

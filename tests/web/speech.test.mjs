@@ -10,9 +10,17 @@ const scene = 'Syringe Selected';
 const next = 'Canvas/Dialogue Box/Next Button';
 const query = `scene=${encodeURIComponent(scene)}`;
 
-// Records what the app asks of speechSynthesis: each text spoken, and "cancel".
-function stubSpeech() {
+// Records what the app asks of speechSynthesis: each text spoken, and "cancel". A `timed` voice
+// also starts each utterance at once and ends it 200 ms later; the gain ramps that the page asks
+// of Web Audio are recorded too: the duck and the return.
+function stubSpeech(timed) {
   window.spoken = [];
+  window.ramps = [];
+  const ramp = AudioParam.prototype.linearRampToValueAtTime;
+  AudioParam.prototype.linearRampToValueAtTime = function (value, time) {
+    window.ramps.push(Math.round(value * 100) / 100);
+    return ramp.call(this, value, time);
+  };
   window.SpeechSynthesisUtterance = class {
     constructor(text) {
       this.text = text;
@@ -21,7 +29,12 @@ function stubSpeech() {
   Object.defineProperty(window, 'speechSynthesis', {
     configurable: true,
     value: {
-      speak: (utterance) => window.spoken.push(utterance.text),
+      speak: (utterance) => {
+        window.spoken.push(utterance.text);
+        if (!timed) return;
+        setTimeout(() => utterance.onstart?.(), 0);
+        setTimeout(() => utterance.onend?.(), 200);
+      },
       cancel: () => window.spoken.push('cancel'),
     },
   });
@@ -68,7 +81,7 @@ test('each page is read as it begins, and cancelled as the page changes', async 
   const {server, browser, close} = await session();
   t.after(close);
   const {page, problems} = await open(browser, address(server, query), {
-    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech),
+    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech, false),
   });
   await switchOnAndTurnThePage(page);
   const spoken = await page.evaluate(() => window.spoken);
@@ -81,6 +94,21 @@ test('each page is read as it begins, and cancelled as the page changes', async 
   ]);
   const between = spoken.slice(spoken.indexOf(texts[0]) + 1, spoken.indexOf(texts[1]));
   assert.ok(between.includes('cancel'), `no cancel between the pages: ${JSON.stringify(spoken)}`);
+  assert.deepEqual(problems, []);
+});
+
+test('the sound ducks while an utterance sounds and comes back after it', async (t) => {
+  const {server, browser, close} = await session();
+  t.after(close);
+  const {page, problems} = await open(browser, address(server, query), {
+    prepare: (opened) => opened.evaluateOnNewDocument(stubSpeech, true),
+  });
+  await switchOnAndTurnThePage(page);
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  const ramps = await page.evaluate(() => window.ramps);
+  const down = ramps.indexOf(0.15);
+  assert.ok(down >= 0, `never ducked: ${JSON.stringify(ramps)}`);
+  assert.equal(ramps.at(-1), 1, `not back: ${JSON.stringify(ramps)}`);
   assert.deepEqual(problems, []);
 });
 
