@@ -39,6 +39,7 @@ const LessonParameters parameters{
     .solutionPages = {6, 8, 9, 10},
     .finalPage = 8,
     .instruments = {{"Pressure Reading", 0, "atm"}, {"Volume Reading", 1, "ml"}},
+    .freeModeLine = spray_can_texts::freeMode,
 };
 
 // The trigger's local height when pressed and when released.
