@@ -528,7 +528,9 @@ TEST_F(SceneFiles, ASceneLoadOfNoSceneIsRefusedAtLoad) {
       {"prefabs/Top Bar.json", "Syringe Selected",
        [](json& prefab) {
          prefab["children"][1]["button"]["onClick"].push_back(
-             {{"target", "Top Bar"}, {"call", "SceneManagement.SceneLoad"}, {"argument", "Main Men"}});
+             {{"target", "Top Bar"},
+              {"call", "SceneManagement.SceneLoad"},
+              {"argument", "Main Men"}});
        },
        "no scene named \"Main Men\""},
   };

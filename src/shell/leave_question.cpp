@@ -5,12 +5,10 @@
 #include "sound/sound_management.h"
 
 void LeaveQuestion::describe(platform::ComponentBuilder<LeaveQuestion>& type) {
-  type.publicField("navigation", &LeaveQuestion::navigation, "Top Bar")
+  type.publicField("navigation", &LeaveQuestion::navigation)
       .operation("Yes_Leave", &LeaveQuestion::Yes_Leave)
       .operation("No_Leave", &LeaveQuestion::No_Leave)
-      // The name SceneManagement finds the question by, wherever the control that leaves lives.
-      .expects("Leave Question")
-      .lookup("Lesson", &LeaveQuestion::lesson_)
+      .expectsWhereHeld("Lesson")
       .lookup("Leave Question Panel", &LeaveQuestion::panel_)
       .lookup("Leave Question Text", &LeaveQuestion::question_);
 }
@@ -31,7 +29,9 @@ const char* leaveQuestionWords(Leaving where, AtStake stake) {
 }
 
 bool LeaveQuestion::asks(Leaving where) {
-  const StoryLine* lesson = lesson_->component<StoryLine>();
+  // Found as it is needed: the question lives on from scene to scene with the options.
+  platform::SceneObject* found = world().find("Lesson");
+  const StoryLine* lesson = found ? found->component<StoryLine>() : nullptr;
   AtStake stake = lesson ? lesson->atStake() : AtStake::nothing;
   if (stake == AtStake::nothing) return false;
   leaving_ = where;

@@ -46,7 +46,8 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .operation("MainMenu", &S::MainMenu)
       .lookupWhereHeld("Rate Button", &S::rateButton)
       .lookupWhereHeld("Quit Button", &S::quitButton)
-      .lookupWhereHeld("About Button", &S::aboutButton);
+      .lookupWhereHeld("About Button", &S::aboutButton)
+      .expectsWhereHeld("Leave Question");
   for (const Lesson& lesson : lessons()) {
     type.operation(std::string(lesson.navigation),
                    [scene = std::string(lesson.scene)](S& self) { self.navigate(scene); });
@@ -120,7 +121,7 @@ void SceneManagement::Leave_Home() { askOrLeave(Leaving::home); }
 void SceneManagement::Leave_Repeat() { askOrLeave(Leaving::repeat); }
 
 void SceneManagement::askOrLeave(Leaving where) {
-  // Found as it is needed: the options panel that may ask lives on from scene to scene.
+  // Found as it is needed: the question and the options panel live on from scene to scene.
   platform::SceneObject* found = world().find("Leave Question");
   LeaveQuestion* question = found ? found->component<LeaveQuestion>() : nullptr;
   if (question && question->asks(where)) return;
