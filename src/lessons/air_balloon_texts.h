@@ -69,7 +69,7 @@ inline const char* const page16 = "Now, do you wish to continue this experiment?
 
 // Shown over the free mode's controls as it opens and after each Reset.
 inline const char* const freeMode =
-    "Press Set Initial, move the slider to heat the balloon's air, then press Get Final.";
+    "Press Set Initial, move the thermometer to heat the balloon's air, then press Get Final.";
 
 // The worked solution: "Line 1" takes the blocks, "Line 2" the bars, "Line 3" the strokes. The
 // three lie over one another, so the line breaks put each piece on its row.
