@@ -5,7 +5,7 @@
 #include "sound/sound_management.h"
 
 void LeaveQuestion::describe(platform::ComponentBuilder<LeaveQuestion>& type) {
-  type.publicField("navigation", &LeaveQuestion::navigation)
+  type.publicField("navigation", &LeaveQuestion::navigation, "Settings/Options Panel")
       .operation("Yes_Leave", &LeaveQuestion::Yes_Leave)
       .operation("No_Leave", &LeaveQuestion::No_Leave)
       .expectsWhereHeld("Lesson")
@@ -43,7 +43,9 @@ bool LeaveQuestion::asks(Leaving where) {
 
 void LeaveQuestion::Yes_Leave() {
   close();
-  navigation->component<SceneManagement>()->leave(leaving_);
+  SceneManagement* scenes = navigation->component<SceneManagement>();
+  assert(scenes && "the question's navigation carries no SceneManagement");
+  if (scenes) scenes->leave(leaving_);
 }
 
 void LeaveQuestion::No_Leave() {
