@@ -35,6 +35,7 @@ LessonParameters soundTable() {
       .besideStage = 1,
       .freeModeOnLaterPages = false,
       .solutionPages = {6, 8, 9, 10},
+      .freeModeLine = "Press Set Initial, boil the kettle, then press Get Final.",
   };
 }
 
@@ -88,6 +89,7 @@ TEST(LessonParameters, EveryIndexOutsideItsTableIsRefusedNamingTheParameter) {
       {"besideStage", [](LessonParameters& p) { p.besideStage = 3; }},
       // The head is launched by Get_Final already; beside it means another stage.
       {"besideStage", [](LessonParameters& p) { p.besideStage = 0; }},
+      {"freeModeLine", [](LessonParameters& p) { p.freeModeLine = nullptr; }},
       {"instruments[0].quantity",
        [](LessonParameters& p) {
          p.instruments = {{"Pressure Reading", 2, "atm"}};

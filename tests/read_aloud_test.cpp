@@ -48,7 +48,8 @@ TEST(ReadAloud, PagesAreReadAsTheyBeginWhileTheSwitchIsOn) {
       {"on during page 1: it is read from its start, each page then as it begins, and the reading "
        "stops as the page changes and as the lesson is left",
        "Syringe Selected",
-       flipSwitch + nextPage + nextPage + "frames 5\ntap \"Main Menu Button\"\nframes 5",
+       flipSwitch + nextPage + nextPage +
+           "frames 5\ntap \"Main Menu Button\"\nframes 1\ntap \"Leave Yes\"\nframes 5",
        {syringe_texts::page1, "stop", page2, "stop", syringe_texts::page3, "stop"}},
       {"on in the main menu: the switch lives on into the lesson, whose first page is read at once",
        "Main Menu",

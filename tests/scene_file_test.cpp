@@ -532,13 +532,10 @@ TEST_F(SceneFiles, ASceneLoadOfNoSceneIsRefusedAtLoad) {
       // A prefab's binding is checked in every scene that places it.
       {"prefabs/Top Bar.json", "Syringe Selected",
        [](json& prefab) {
-         std::function<void(json&)> rename = [&](json& o) {
-           if (o.is_object() && o.value("call", "") == "SceneManagement.SceneLoad")
-             o["argument"] = "Main Men";
-           if (o.is_structured())
-             for (json& child : o) rename(child);
-         };
-         rename(prefab);
+         prefab["children"][1]["button"]["onClick"].push_back(
+             {{"target", "Top Bar"},
+              {"call", "SceneManagement.SceneLoad"},
+              {"argument", "Main Men"}});
        },
        "no scene named \"Main Men\""},
   };

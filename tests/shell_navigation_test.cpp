@@ -290,8 +290,9 @@ TEST(ShellNavigation, WalkFromTheMenuThroughEachLawToTheSyringeLessonAndBack) {
   // The lesson runs on; repeating it brings it back from its own scene start.
   app.run("frames 400\ntap \"Next Button\"\nframes 200");
   EXPECT_EQ(app.component<StoryLine>("Lesson", "SyringeStoryLine").dialoguepage, 2);
-  lines = app.run("tap \"Repeat Button\"\nframes 1");  // the load comes at the frame's end
-  EXPECT_EQ(cues(lines), std::vector<std::string>{buttonCue});
+  // Past its first page the lesson asks first; Yes repeats it.
+  lines = app.run("tap \"Repeat Button\"\nframes 1\ntap \"Leave Yes\"\nframes 1");
+  EXPECT_EQ(cues(lines), (std::vector<std::string>{buttonCue, buttonCue}));
   EXPECT_EQ(sceneEvents(lines), std::vector<std::string>{"Loading Scene"});
   EXPECT_EQ(SceneManagement::scenename, "Syringe Selected");
   secondsUntilSceneChanges(app);

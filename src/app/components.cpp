@@ -8,6 +8,7 @@
 #include "shell/dont_destroy.h"
 #include "shell/fade_animation.h"
 #include "shell/item_select_panel.h"
+#include "shell/leave_question.h"
 #include "shell/loading_progress.h"
 #include "shell/panel.h"
 #include "shell/parallax_scroll.h"
@@ -23,6 +24,7 @@ void registerComponents(platform::Registry& registry) {
   registry.describe<LabNotebook>("LabNotebook");
   registry.describe<NotebookPanel>("NotebookPanel");
   registry.describe<SceneManagement>("SceneManagement");
+  registry.describe<LeaveQuestion>("LeaveQuestion");
   registry.describe<Panel>("Panel");
   registry.describe<About>("About");
   registry.describe<ItemSelectPanel>("ItemSelectPanel");

@@ -23,6 +23,7 @@ const LessonParameters parameters{
     .solutionPages = {9, 11, 12, 13},
     .finalPage = 11,
     .instruments = {{"Volume Reading", 0, "m³"}, {"Temperature Reading", 1, "ºC"}},
+    .freeModeLine = air_balloon_texts::freeMode,
 };
 
 // A band of slider values, above `from` and up to `to`, and what the balloon shows in it.

@@ -67,6 +67,10 @@ inline std::string page15(bool increased, const std::string& v1, const std::stri
 
 inline const char* const page16 = "Now, do you wish to continue this experiment?";
 
+// Shown over the free mode's controls as it opens and after each Reset.
+inline const char* const freeMode =
+    "Press Set Initial, move the thermometer to heat the balloon's air, then press Get Final.";
+
 // The worked solution: "Line 1" takes the blocks, "Line 2" the bars, "Line 3" the strokes. The
 // three lie over one another, so the line breaks put each piece on its row.
 inline std::string initialBlock(const std::string& v1, const std::string& t1) {

@@ -24,6 +24,7 @@ const LessonParameters parameters{
     .solutionPages = {8, 10, 11, 12},
     .finalPage = 10,
     .instruments = {{"Volume Reading", 0, "in³"}, {"Temperature Reading", 1, "ºC"}},
+    .freeModeLine = ball_texts::freeMode,
 };
 
 constexpr float kelvinOffset = 273.15f;

@@ -58,6 +58,10 @@ inline std::string page14(const std::string& v1, const std::string& t1, const st
 
 inline const char* const page15 = "Now, do you wish to continue this experiment?";
 
+// Shown over the free mode's controls as it opens and after each Reset.
+inline const char* const freeMode =
+    "Press Set Initial, use the candle or the ice on the ball, then press Get Final.";
+
 // The worked solution: "Line 1" takes the blocks, "Line 2" the bars, "Line 3" the strokes.
 inline std::string initialBlock(const std::string& v1, const std::string& t1) {
   return "V₁ = " + v1 + " in³\nT₁ = " + t1 + " K\n";

@@ -40,6 +40,7 @@ const LessonParameters parameters{
     .solutionPages = {7, 9, 10, 11},
     .finalPage = 9,
     .instruments = {{"Pressure Reading", 0, "psi"}},
+    .freeModeLine = pressure_cooker_texts::freeMode,
 };
 
 }  // namespace

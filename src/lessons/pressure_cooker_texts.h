@@ -63,6 +63,10 @@ inline std::string page13(bool increased, const std::string& p1, const std::stri
 
 inline const char* const page14 = "Now, do you wish to continue this experiment?";
 
+// Shown over the free mode's controls as it opens and after each Reset.
+inline const char* const freeMode =
+    "Press Set Initial, turn the stove's switch, then press Get Final.";
+
 // The worked solution. "Line 1" takes the blocks, "Line 2" the bars and "Line 3" the strokes;
 // the three lie over one another, so their rows line up.
 inline std::string initialBlock(const std::string& p1, const std::string& t1) {

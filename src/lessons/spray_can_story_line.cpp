@@ -40,6 +40,7 @@ const LessonParameters parameters{
     .finalPage = 8,
     .instruments = {{"Pressure Reading", 0, "atm"}, {"Volume Reading", 1, "ml"}},
     .sought = 3,
+    .freeModeLine = spray_can_texts::freeMode,
 };
 
 // The trigger's local height when pressed and when released.

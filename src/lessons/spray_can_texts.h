@@ -55,6 +55,10 @@ inline std::string page12(const std::string& v1, const std::string& p1, const st
 
 inline const char* const page13 = "Now, do you wish to continue this experiment?";
 
+// Shown over the free mode's controls as it opens and after each Reset.
+inline const char* const freeMode =
+    "Press Set Initial, hold the can's trigger to spray, then press Get Final.";
+
 // The worked solution: "Line 1" takes the blocks one after another, "Line 2" the fraction bars
 // and "Line 3" the strokes; line breaks and tabs put the bars and strokes on their rows.
 inline std::string initialBlock(const std::string& p1, const std::string& v1) {

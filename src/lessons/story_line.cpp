@@ -19,6 +19,9 @@ namespace {
   throw std::invalid_argument(std::string(lesson) + ": parameter " + parameter + " " + problem);
 }
 
+// Shown over the free mode's controls once Get Final has worked out a trial.
+const char* const afterFinalLine = "Press Reset to start a new trial.";
+
 std::string range(int first, int last) {
   return std::to_string(first) + " to " + std::to_string(last);
 }
@@ -98,6 +101,7 @@ void checkLessonParameters(std::string_view lesson, const LessonParameters& para
            "is stage " + std::to_string(parameters.besideStage) + "; it must be noBesideStage (" +
                std::to_string(noBesideStage) + ") or a stage after the head of the " +
                std::to_string(stageCount) + " stages");
+  if (!parameters.freeModeLine) refuse(lesson, "freeModeLine", "is not set");
   if (parameters.instruments.size() > StoryLine::maxInstruments)
     refuse(lesson, "instruments",
            "holds " + std::to_string(parameters.instruments.size()) + "; a lesson keeps " +
@@ -191,6 +195,8 @@ void StoryLine::No_DialogueBox() {
   world().stopSpeaking();
   dialoguebox->setActive(false);
   dialoguetext->setText("");
+  // The box answers the question the dialogue asked: it goes with it.
+  yesOrNo->setActive(false);
 }
 
 void StoryLine::Reset() {
@@ -205,6 +211,8 @@ void StoryLine::Reset() {
     lines_[static_cast<std::size_t>(k)]->setText("");
   setInitial->setInteractable(true);
   getFinal->setInteractable(false);
+  trialBegun_ = false;
+  freeModeGuide_->setText(parameters_.freeModeLine);
 }
 
 void StoryLine::Set_Initial() {
@@ -213,6 +221,7 @@ void StoryLine::Set_Initial() {
   takeInitial();
   launchSolution();
   setInitial->setInteractable(false);
+  trialBegun_ = true;
 }
 
 void StoryLine::Get_Final() {
@@ -224,6 +233,16 @@ void StoryLine::Get_Final() {
   launchBeside();
   readBoardOnceTyped();
   getFinal->setInteractable(false);
+  trialBegun_ = false;
+  freeModeGuide_->setText(afterFinalLine);
+}
+
+AtStake StoryLine::atStake() const {
+  if (userExpControllers->activeSelf()) return trialBegun_ ? AtStake::trial : AtStake::nothing;
+  // The first page is met again at once; from the last page on the walk is through and its
+  // trial is in the notebook.
+  if (dialoguepage > 1 && dialoguepage < parameters_.lastPage) return AtStake::guidedWalk;
+  return AtStake::nothing;
 }
 
 void StoryLine::noteTrial() {

@@ -54,6 +54,15 @@ struct LessonParameters {
   // The value the worked solution is solved for, as boardReading takes it: 2 for P₂ or V₂ as
   // the law's first quantity, 3 for V₂ as Boyle's second.
   int sought = 2;
+  // What to do in the free mode, in the lesson's words for its control; shown as it opens.
+  const char* freeModeLine = nullptr;
+};
+
+// What leaving a lesson now would lose.
+enum class AtStake {
+  nothing,
+  guidedWalk,  // a guided walk past its first page and not yet through
+  trial,       // a free-mode trial begun with Set Initial and not finished by Get Final
 };
 
 // The three-line solution of the ball, the balloon and the cooker: SolutionWrite types line 1
@@ -68,7 +77,7 @@ struct BarsBesideSolution {
 // Refuses, with a std::invalid_argument naming the lesson and the parameter, a table holding an
 // index outside what it indexes: a page outside the script, a stage outside the stages or one
 // that would start itself again, a line outside the solution lines, an instrument of neither
-// quantity or one too many. Run when the lesson is
+// quantity or one too many, or no free-mode line. Run when the lesson is
 // described, in every build, so that a wrong table stops the app before any scene is played.
 void checkLessonParameters(std::string_view lesson, const LessonParameters& parameters);
 
@@ -98,6 +107,8 @@ class StoryLine : public platform::Component {
   void Reset();
   void Set_Initial();
   void Get_Final();
+
+  AtStake atStake() const;
 
   // The pages a script can fill, page 0 unused.
   static constexpr int pageCount = 20;
@@ -190,6 +201,8 @@ class StoryLine : public platform::Component {
 
   const LessonParameters& parameters_;
   platform::SceneObject* skipLesson_ = nullptr;
+  platform::Text* freeModeGuide_ = nullptr;  // the free mode's line of what to do next
+  bool trialBegun_ = false;                  // Set Initial pressed, Get Final not yet
   std::array<platform::Text*, maxSolutionLines> lines_{};  // "Line 1" to "Line N"
   std::array<platform::Text*, maxInstruments> instruments_{};
   std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
@@ -225,7 +238,8 @@ void StoryLine::describeFrame(platform::ComponentBuilder<T>& type,
       .operation("Set_Initial", &StoryLine::Set_Initial)
       .operation("Get_Final", &StoryLine::Get_Final)
       .frameOperations("StoryLine")
-      .lookup("Skip Lesson", &StoryLine::skipLesson_);
+      .lookup("Skip Lesson", &StoryLine::skipLesson_)
+      .lookup("Free Mode Guide", &StoryLine::freeModeGuide_);
   for (int k = 1; k <= parameters.solutionLines; ++k)
     type.template lookup<platform::Text*>("Line " + std::to_string(k),
                                           [k](T& lesson) -> platform::Text*& {

@@ -50,6 +50,7 @@ const LessonParameters parameters{
     .solutionPages = {6, 8, 9, 10},
     .finalPage = 8,
     .instruments = {{"Pressure Reading", 0, "atm"}},
+    .freeModeLine = syringe_texts::freeMode,
 };
 
 }  // namespace

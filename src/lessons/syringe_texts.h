@@ -55,6 +55,10 @@ inline std::string page12(bool decompressed, const std::string& v1, const std::s
 
 inline const char* const page13 = "Now, do you wish to continue this experiment?";
 
+// Shown over the free mode's controls as it opens and after each Reset.
+inline const char* const freeMode =
+    "Press Set Initial, move the syringe's plunger, then press Get Final.";
+
 // The worked solution.
 inline std::string initialValues(const std::string& p1, const std::string& v1) {
   return "P₁ = " + p1 + " atm\nV₁ = " + v1 + " ml\n";

@@ -375,6 +375,13 @@ class ComponentBuilder {
     info_.expects.push_back({std::move(object), std::move(parts), std::nullopt, {}});
     return *this;
   }
+  // The same for an object that only some of the component's scenes hold, found as it is needed:
+  // null where the scene has none.
+  ComponentBuilder& expectsWhereHeld(std::string object, std::vector<PartKind> parts = {}) {
+    expects(std::move(object), std::move(parts));
+    info_.expects.back().optional = true;
+    return *this;
+  }
   // A slider the component reads, whose range must lie strictly between `above` and `below`.
   ComponentBuilder& expectsSlider(std::string object, float above, float below) {
     info_.expects.push_back({std::move(object), {PartKind::Slider}, std::pair{above, below}, {}});

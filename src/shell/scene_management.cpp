@@ -1,6 +1,7 @@
 #include "shell/scene_management.h"
 
 #include "lessons/lesson_table.h"
+#include "shell/leave_question.h"
 #include "sound/sound_management.h"
 
 namespace {
@@ -45,7 +46,8 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .operation("MainMenu", &S::MainMenu)
       .lookupWhereHeld("Rate Button", &S::rateButton)
       .lookupWhereHeld("Quit Button", &S::quitButton)
-      .lookupWhereHeld("About Button", &S::aboutButton);
+      .lookupWhereHeld("About Button", &S::aboutButton)
+      .expectsWhereHeld("Leave Question");
   for (const Lesson& lesson : lessons()) {
     type.operation(std::string(lesson.navigation),
                    [scene = std::string(lesson.scene)](S& self) { self.navigate(scene); });
@@ -53,6 +55,8 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
   type.operation("RepeatLesson", &S::RepeatLesson)
       .operation("RateUs", &S::RateUs)
       .operation("Quit", &S::Quit)
+      .operation("Leave_Home", &S::Leave_Home)
+      .operation("Leave_Repeat", &S::Leave_Repeat)
       .operation("RequestInterstitialAd", &S::RequestInterstitialAd)
       .operation("ShowInterstitialAd", &S::ShowInterstitialAd);
 }
@@ -112,6 +116,25 @@ void SceneManagement::navigate(std::string scene) {
 void SceneManagement::SelectScientist() { navigate("Select Scientist"); }
 void SceneManagement::MainMenu() { navigate(mainMenu); }
 void SceneManagement::RepeatLesson() { navigate(world().activeSceneName()); }
+
+void SceneManagement::Leave_Home() { askOrLeave(Leaving::home); }
+void SceneManagement::Leave_Repeat() { askOrLeave(Leaving::repeat); }
+
+void SceneManagement::askOrLeave(Leaving where) {
+  // Found as it is needed: the question and the options panel live on from scene to scene.
+  platform::SceneObject* found = world().find("Leave Question");
+  LeaveQuestion* question = found ? found->component<LeaveQuestion>() : nullptr;
+  if (question && question->asks(where)) return;
+  leave(where);
+}
+
+void SceneManagement::leave(Leaving where) {
+  if (where == Leaving::repeat)
+    RepeatLesson();
+  else
+    MainMenu();
+  SceneLoad(loadingScene);
+}
 
 void SceneManagement::RateUs() {
   if (!world().surroundings().opensStore) return;

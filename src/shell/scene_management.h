@@ -8,6 +8,9 @@
 #include "platform/component.h"
 #include "platform/registry.h"
 
+// The two ways out of a lesson: home to the main menu, or the same lesson from its start.
+enum class Leaving { home, repeat };
+
 // Moves between the app's scenes. A navigation control (SelectScientist, MainMenu, and one per
 // row of the lesson table, named by the row) makes its target the pending scene and plays the
 // "button" cue; the loading scene then opens the pending scene after a fixed 4-second wait. The
@@ -36,6 +39,12 @@ class SceneManagement : public platform::Component {
   // Plays the "button" cue, then asks the platform to open the app's store page.
   void RateUs();
   void Quit();
+  // Home and Repeat of a lesson, and the options panel's Main Menu: the scene's leave question
+  // first, where the lesson would lose work by it; otherwise leave at once.
+  void Leave_Home();
+  void Leave_Repeat();
+  // Leaves now: the pending scene, then the loading scene on the way to it.
+  void leave(Leaving where);
 
   // A new interstitial for `interstitialAd_id`, loaded with a default request, its five events
   // subscribed afterwards.
@@ -67,6 +76,7 @@ class SceneManagement : public platform::Component {
   // The pending scene if it is one that can follow the loading scene, "Main Menu" otherwise.
   std::string sceneAfterLoading();
   void navigate(std::string scene);
+  void askOrLeave(Leaving where);
   // Leaves out the buttons of what the device does not offer.
   void fitToSurroundings();
 
