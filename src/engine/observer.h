@@ -24,6 +24,8 @@ class Observer : public AudioSink {
   // A text read aloud from its start, and the end of the reading before it is done.
   virtual void speechStarted(const std::string& /*words*/) {}
   virtual void speechStopped() {}
+  // Classroom mode was switched on or off.
+  virtual void classroomChanged(bool /*on*/) {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 
