@@ -47,6 +47,9 @@ class Typesetter {
   // Places the marks of `marks` over `base`, both at `pixelScale`.
   void placeMarks(const TextPart& marks, const PixelBox& box, const TextPart& base,
                   const PixelBox& baseBox, float pixelScale, Color color, CommandList& out);
+  // How far right and down the text's letters reach when placed so; none for a text that draws
+  // no letter.
+  std::optional<PixelPoint> reach(const TextPart& text, const PixelBox& box, float pixelScale);
   // Call once per drawn frame.
   void endFrame();
 
