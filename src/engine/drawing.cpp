@@ -242,7 +242,8 @@ const Drawing::Growth& Drawing::growthOf(const Object& parent) {
   std::optional<PixelBox> within;
   for (const auto& child : parent.children()) {
     const TextPart* text = child->textPart();
-    if (!text || !(standby_ || child->activeInHierarchy())) continue;
+    if (!text) continue;
+    // The room is the same whichever of the texts show, so that showing one moves no other.
     auto [box, scale] = laidOut(*child, contextOf(*child));
     if (!within) within = box;
     float right = std::max(within->x + within->w, box.x + box.w);
@@ -252,9 +253,17 @@ const Drawing::Growth& Drawing::growthOf(const Object& parent) {
     within->w = right - within->x;
     within->h = bottom - within->y;
     // Marks follow the letters of the text they lie over.
-    if (text->marks == Marks::None) texts.push_back({text, box, scale});
+    if (text->marks == Marks::None && (standby_ || child->activeInHierarchy()))
+      texts.push_back({text, box, scale});
   }
   Growth growth{parent.classroomZoom, within.value_or(PixelBox{})};
+  // Inside the parent too (a board), as far from its right and bottom edges as the texts start
+  // from its left and top ones.
+  if (auto [frame, scale] = laidOut(parent, contexts_.at(&parent)); frame.w > 0 && frame.h > 0) {
+    PixelBox& room = growth.within;
+    room.w = std::min(room.w, frame.x + frame.w - (room.x - frame.x) - room.x);
+    room.h = std::min(room.h, frame.y + frame.h - (room.y - frame.y) - room.y);
+  }
   // The largest size up to the zoom at which every text's letters stay inside: the sizes are
   // whole pixels, so the first guess from the letters' reach is checked and stepped down.
   auto reachAt = [&](float by) {

@@ -70,7 +70,8 @@ class Drawing {
   PixelBox boxOf(const Object& object, platform::Vector2 origin, platform::Vector2 scale) const;
   void drawObject(const Object& object, const Context& context, bool pressed);
   // How the texts of a parent with a classroom zoom grow in classroom mode: `by` times, from the
-  // top left of the rectangle that holds all of their rectangles, and inside it.
+  // top left of the rectangle that holds all of their rectangles, and inside it and the parent's
+  // own rectangle, keeping the margins they keep at its top left on its other sides too.
   struct Growth {
     float by = 1;
     PixelBox within;
