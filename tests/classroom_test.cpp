@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "backend/offscreen.h"
 #include "command_line.h"
 #include "harness.h"
 #include "save_folder.h"
@@ -111,5 +113,39 @@ TEST(Classroom, NextShowsTheWholePageFirstAndThenMovesOn) {
     EXPECT_LT(app.text("Text").size(),
               app.field("Lesson", "SyringeStoryLine", "fulltext").get<std::string>().size())
         << "the next page types from its start";
+  }
+}
+
+// The solved board and the notebook drawn at two window sizes, in classroom mode and without it:
+// the mode reaches the pixels of both sizes. GASLAWS_SHOTS=FOLDER keeps the pictures.
+TEST(Classroom, TheSolvedBoardAndTheNotebookAtTwoWindowSizes) {
+  const std::string solve =
+      "frames 3\ntap \"Skip Lesson\"\nframes 1\nslide \"Slider\" 1\ntap \"Set Initial\"\n"
+      "frames 60\nslide \"Slider\" 4\ntap \"Get Final\"\nframes 900";
+  const char* folder = std::getenv("GASLAWS_SHOTS");
+  for (auto [width, height] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(size);
+    std::vector<backend::Picture> boards;
+    for (bool classroom : {false, true}) {
+      AppHarness app("Syringe Selected");
+      app.world().setClassroom(classroom);
+      app.run(solve);
+      backend::OffscreenCanvas canvas{app.session().resources(), width, height};
+      ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+      auto shot = [&](const std::string& name) {
+        canvas.draw(app.world());
+        canvas.awaitPictures();
+        canvas.draw(app.world());
+        if (!folder || !classroom) return;
+        EXPECT_FALSE(canvas.savePng(std::filesystem::path(folder) /
+                                    ("classroom-" + name + "-" + size + ".png")));
+      };
+      shot("board");
+      boards.push_back(canvas.picture());
+      app.run("tap \"Notebook Button\"\nframes 60");
+      shot("notebook");
+    }
+    EXPECT_NE(boards[0].pixels, boards[1].pixels) << "the board looks the same in both modes";
   }
 }
