@@ -196,7 +196,8 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
       for (const auto& sibling : object.parent()->children())
         if (sibling->name() == text->over && sibling->textPart() && sibling->activeInHierarchy())
           base = sibling.get();
-    const Growth& growth = object.parent() ? growthOf(*object.parent()) : Growth{};
+    const Object* holder = object.classroomZoom > 1 ? &object : object.parent();
+    const Growth& growth = holder ? growthOf(*holder) : Growth{};
     PixelBox grownBox = growth.apply(laidBox);
     if (base) {
       Context below = contextOf(*base);
@@ -238,9 +239,15 @@ const Drawing::Growth& Drawing::growthOf(const Object& parent) {
     PixelBox box;
     float scale;
   };
+  // A text with a zoom of its own grows alone, inside its own rect.
+  std::vector<const Object*> group{&parent};
+  if (!parent.textPart()) {
+    group.clear();
+    for (const auto& child : parent.children()) group.push_back(child.get());
+  }
   std::vector<Laid> texts;
   std::optional<PixelBox> within;
-  for (const auto& child : parent.children()) {
+  for (const Object* child : group) {
     const TextPart* text = child->textPart();
     if (!text) continue;
     // The room is the same whichever of the texts show, so that showing one moves no other.

@@ -71,7 +71,8 @@ class Drawing {
   void drawObject(const Object& object, const Context& context, bool pressed);
   // How the texts of a parent with a classroom zoom grow in classroom mode: `by` times, from the
   // top left of the rectangle that holds all of their rectangles, and inside it and the parent's
-  // own rectangle, keeping the margins they keep at its top left on its other sides too.
+  // own rectangle, keeping the margins they keep at its top left on its other sides too. A text
+  // with a classroom zoom of its own grows alone inside its own rectangle.
   struct Growth {
     float by = 1;
     PixelBox within;
