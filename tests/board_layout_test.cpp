@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ std::string freeRun(const std::string& initial, const std::string& final) {
 // Each lesson's worked solution in the free mode, at the ends of what its controls reach, laid
 // out with the fonts it is drawn with: every letter stays inside the board's frame, each stroke
 // covers the whole of the term it cancels and nothing beside it, and each fraction bar lies
-// between its numerator and denominator, covering both whole.
+// between its numerator and denominator, covering both whole. In classroom mode too, where the
+// board's letters are as large as they fit, and never smaller than without it.
 TEST(Board, StrokesAndBarsFallOnTheirTermsAtTheEndsOfTheControls) {
   const std::vector<Board> boards{
       {"Syringe Selected", "smallest to largest",
@@ -140,87 +142,100 @@ TEST(Board, StrokesAndBarsFallOnTheirTermsAtTheEndsOfTheControls) {
   };
   Fonts fonts;
   for (const Board& board : boards) {
-    SCOPED_TRACE(std::string(board.scene) + ", " + board.extreme);
-    AppHarness app(board.scene);
-    app.run(board.script);
-    std::vector<engine::Object*> marks;
-    engine::Object* strokes = nullptr;
-    engine::Object* bars = nullptr;
-    std::string given;
-    app.world().forEachObject([&](engine::Object& o) {
-      const engine::TextPart* text = o.textPart();
-      if (!text || !o.activeInHierarchy() || !o.parent() || o.parent()->name() != "Solution Board")
-        return;
-      if (text->marks == engine::Marks::None) {
-        std::string rows = text->value + "\n";
-        for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos;
-             at = end + 1)
-          if (std::string row = rows.substr(at, end - at); row.starts_with(board.cancelled))
-            given = row.substr(std::string(board.cancelled).size());
-        return;
+    std::optional<float> plainHeight;
+    for (bool classroom : {false, true}) {
+      SCOPED_TRACE(std::string(board.scene) + ", " + board.extreme +
+                   (classroom ? ", classroom" : ""));
+      AppHarness app(board.scene);
+      app.world().setClassroom(classroom);
+      app.run(board.script);
+      std::vector<engine::Object*> marks;
+      engine::Object* strokes = nullptr;
+      engine::Object* bars = nullptr;
+      std::string given;
+      app.world().forEachObject([&](engine::Object& o) {
+        const engine::TextPart* text = o.textPart();
+        if (!text || !o.activeInHierarchy() || !o.parent() ||
+            o.parent()->name() != "Solution Board")
+          return;
+        if (text->marks == engine::Marks::None) {
+          std::string rows = text->value + "\n";
+          for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos;
+               at = end + 1)
+            if (std::string row = rows.substr(at, end - at); row.starts_with(board.cancelled))
+              given = row.substr(std::string(board.cancelled).size());
+          return;
+        }
+        marks.push_back(&o);
+        (text->marks == engine::Marks::Strokes ? strokes : bars) = &o;
+      });
+      ASSERT_TRUE(strokes && bars);
+      ASSERT_FALSE(given.empty()) << "the solution was not written out";
+
+      engine::Drawing drawing(fonts.metrics());
+      std::vector<Glyph> letters = glyphs(drawing, app.world());
+      std::vector<Glyph> strokeRuns = runsOf(marksOf(drawing, app, strokes, marks));
+      std::vector<Glyph> barRuns = runsOf(marksOf(drawing, app, bars, marks));
+      for (engine::Object* o : marks) o->setActive(false);
+      letters = glyphs(drawing, app.world());
+      for (engine::Object* o : marks) o->setActive(true);
+
+      // Inside the frame's border (28 of the board picture's units) and below its highlight.
+      engine::Rect frame = engine::rectOf(app.object("Solution Board"));
+      float left = 960 + frame.left + 28, right = 960 + frame.right - 28;
+      float top = 540 - frame.top + 48, bottom = 540 - frame.bottom - 28;
+      std::vector<Glyph> onBoard;
+      for (const Glyph& g : letters)
+        if (g.left >= 960 + frame.left && g.right <= 960 + frame.right) onBoard.push_back(g);
+      ASSERT_FALSE(onBoard.empty());
+      float height = onBoard.front().bottom - onBoard.front().top;
+      if (classroom) {
+        EXPECT_GE(height, *plainHeight) << "the classroom's board is smaller";
       }
-      marks.push_back(&o);
-      (text->marks == engine::Marks::Strokes ? strokes : bars) = &o;
-    });
-    ASSERT_TRUE(strokes && bars);
-    ASSERT_FALSE(given.empty()) << "the solution was not written out";
-
-    engine::Drawing drawing(fonts.metrics());
-    std::vector<Glyph> letters = glyphs(drawing, app.world());
-    std::vector<Glyph> strokeRuns = runsOf(marksOf(drawing, app, strokes, marks));
-    std::vector<Glyph> barRuns = runsOf(marksOf(drawing, app, bars, marks));
-    for (engine::Object* o : marks) o->setActive(false);
-    letters = glyphs(drawing, app.world());
-    for (engine::Object* o : marks) o->setActive(true);
-
-    // Inside the frame's border (28 of the board picture's units) and below its highlight.
-    engine::Rect frame = engine::rectOf(app.object("Solution Board"));
-    float left = 960 + frame.left + 28, right = 960 + frame.right - 28;
-    float top = 540 - frame.top + 48, bottom = 540 - frame.bottom - 28;
-    std::vector<Glyph> onBoard;
-    for (const Glyph& g : letters)
-      if (g.left >= 960 + frame.left && g.right <= 960 + frame.right) onBoard.push_back(g);
-    for (const Glyph& g : onBoard) {
-      EXPECT_GE(g.left, left) << g.text;
-      EXPECT_LE(g.right, right) << g.text;
-      EXPECT_GE(g.top, top) << g.text;
-      EXPECT_LE(g.bottom, bottom) << g.text;
-    }
-    for (const std::vector<Glyph>* runs : {&strokeRuns, &barRuns})
-      for (const Glyph& run : *runs) {
-        EXPECT_GE(run.left, left);
-        EXPECT_LE(run.right, right);
+      plainHeight = height;
+      for (const Glyph& g : onBoard) {
+        EXPECT_GE(g.left, left) << g.text;
+        EXPECT_LE(g.right, right) << g.text;
+        EXPECT_GE(g.top, top) << g.text;
+        EXPECT_LE(g.bottom, bottom) << g.text;
       }
+      for (const std::vector<Glyph>* runs : {&strokeRuns, &barRuns})
+        for (const Glyph& run : *runs) {
+          EXPECT_GE(run.left, left);
+          EXPECT_LE(run.right, right);
+        }
 
-    ASSERT_EQ(strokeRuns.size(), 2u);
-    for (const Glyph& stroke : strokeRuns) {
-      std::vector<Glyph> row = rowAt(onBoard, stroke.middle());
-      ASSERT_FALSE(row.empty()) << "a stroke through no row";
-      EXPECT_EQ(textUnder(row, stroke), given) << "the stroke misses the term it cancels";
-      for (const Glyph& g : row) {
-        bool under = g.right > stroke.left && g.left < stroke.right;
-        EXPECT_TRUE(!under || (g.left >= stroke.left - 1 && g.right <= stroke.right + 1)) << g.text;
-      }
-      EXPECT_GT(stroke.middle(), row.front().top + (row.front().bottom - row.front().top) / 4);
-      EXPECT_LT(stroke.middle(), row.front().bottom - (row.front().bottom - row.front().top) / 4);
-    }
-
-    ASSERT_EQ(barRuns.size(), static_cast<std::size_t>(board.bars));
-    for (const Glyph& bar : barRuns) {
-      EXPECT_TRUE(rowAt(onBoard, bar.middle()).empty()) << "a bar through a row";
-      float slot = onBoard.front().bottom - onBoard.front().top;
-      std::vector<Glyph> above = rowAt(onBoard, bar.middle() - slot / 2);
-      std::vector<Glyph> below = rowAt(onBoard, bar.middle() + slot / 2);
-      for (const auto* row : {&above, &below}) {
-        ASSERT_FALSE(row->empty()) << "a bar without a numerator or denominator";
-        std::string part = textUnder(*row, bar);
-        EXPECT_FALSE(part.empty());
-        // The piece under the bar is whole: the letters beside it stand apart from the bar.
-        for (const Glyph& g : *row) {
-          bool under = g.right > bar.left && g.left < bar.right;
-          EXPECT_TRUE(under ? g.left >= bar.left - 1 && g.right <= bar.right + 1
-                            : g.right <= bar.left - 8 || g.left >= bar.right + 8)
+      ASSERT_EQ(strokeRuns.size(), 2u);
+      for (const Glyph& stroke : strokeRuns) {
+        std::vector<Glyph> row = rowAt(onBoard, stroke.middle());
+        ASSERT_FALSE(row.empty()) << "a stroke through no row";
+        EXPECT_EQ(textUnder(row, stroke), given) << "the stroke misses the term it cancels";
+        for (const Glyph& g : row) {
+          bool under = g.right > stroke.left && g.left < stroke.right;
+          EXPECT_TRUE(!under || (g.left >= stroke.left - 1 && g.right <= stroke.right + 1))
               << g.text;
+        }
+        EXPECT_GT(stroke.middle(), row.front().top + (row.front().bottom - row.front().top) / 4);
+        EXPECT_LT(stroke.middle(), row.front().bottom - (row.front().bottom - row.front().top) / 4);
+      }
+
+      ASSERT_EQ(barRuns.size(), static_cast<std::size_t>(board.bars));
+      for (const Glyph& bar : barRuns) {
+        EXPECT_TRUE(rowAt(onBoard, bar.middle()).empty()) << "a bar through a row";
+        float slot = onBoard.front().bottom - onBoard.front().top;
+        std::vector<Glyph> above = rowAt(onBoard, bar.middle() - slot / 2);
+        std::vector<Glyph> below = rowAt(onBoard, bar.middle() + slot / 2);
+        for (const auto* row : {&above, &below}) {
+          ASSERT_FALSE(row->empty()) << "a bar without a numerator or denominator";
+          std::string part = textUnder(*row, bar);
+          EXPECT_FALSE(part.empty());
+          // The piece under the bar is whole: the letters beside it stand apart from the bar.
+          for (const Glyph& g : *row) {
+            bool under = g.right > bar.left && g.left < bar.right;
+            EXPECT_TRUE(under ? g.left >= bar.left - 1 && g.right <= bar.right + 1
+                              : g.right <= bar.left - 8 || g.left >= bar.right + 8)
+                << g.text;
+          }
         }
       }
     }

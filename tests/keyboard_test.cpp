@@ -70,7 +70,8 @@ TEST(KeyboardFocus, OrderSkipsWhatIsHiddenUnusableOrCovered) {
       {"covered by the options panel",
        "tap \"Settings Button\"\nframes 60",
        [](AppHarness&) {},
-       {"Options Close", "Music Toggle", "Effects Toggle", "Read Aloud Toggle"}},
+       {"Options Close", "Music Toggle", "Effects Toggle", "Read Aloud Toggle",
+        "Classroom Toggle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -168,6 +168,10 @@ TEST_F(SaveFolder, ADamagedOrNewerNotebookIsSetAsideAndNamed) {
       {whole.substr(0, whole.size() / 2), "The kept notebook is damaged (it is not JSON)",
        "damaged"},
       {"[1, 2]", "The kept notebook is damaged (it gives no format version)", "damaged"},
+      {R"({"version": 1, "notebook": {}, "settings": true})",
+       "The kept notebook is damaged (its settings are no object)", "damaged"},
+      {R"({"version": 1, "notebook": {}, "settings": {"classroom": "yes"}})",
+       "The kept notebook is damaged (its classroom setting is neither true nor false)", "damaged"},
       {R"({"version": 2, "notebook": {}, "settings": {}})",
        "The kept notebook comes from a newer version of the app (it is of format 2, and this app "
        "reads format 1)",

@@ -379,12 +379,12 @@ class SaveCounter : public engine::Observer {
 
 // The random run makes, saves and clears trials too, and the notebook's rules hold throughout.
 TEST(Notebook, TheMonkeyFillsSavesAndClearsNotebooks) {
-  AppHarness app("Syringe Selected", 11);
+  AppHarness app("Syringe Selected", 12);
   SaveCounter counter;
   app.world().addObserver(counter);
   MonkeyOptions options;
   options.events = 4000;
-  options.seed = 11;
+  options.seed = 12;
   for (const Lesson& lesson : lessons()) options.scenes.emplace_back(lesson.scene);
   std::ostringstream out;
   EXPECT_EQ(runMonkey(app.world(), options, out), 0) << out.str();

@@ -33,6 +33,9 @@ TEST(PageOptions, AWrongValueIsLeftOutWithASentence) {
       {{{"driver", "yes please"}},
        "The address's driver value \"yes please\" is not empty, 1 or 0; the app runs on its own, "
        "without the driver."},
+      {{{"classroom", "on"}},
+       "The address's classroom value \"on\" is not empty, 1 or 0; the app starts with its "
+       "classroom mode as it was left."},
   };
   for (const Case& c : cases) {
     Query query = c.query;
@@ -46,6 +49,7 @@ TEST(PageOptions, AWrongValueIsLeftOutWithASentence) {
     EXPECT_EQ(start.options.ads, "fill");
     EXPECT_EQ(start.options.adDelay, 1);
     EXPECT_EQ(start.options.scene, "Syringe Selected");
+    EXPECT_FALSE(start.options.classroom);
   }
 }
 
@@ -65,6 +69,10 @@ TEST(PageOptions, GoodValuesAndTheDriverAreTaken) {
     EXPECT_FALSE(off.driven) << value;
     EXPECT_TRUE(off.notices.empty()) << value;
   }
+  // A school's shortcut: `?classroom` as the command line's --classroom.
+  for (const char* value : {"", "1", "true"})
+    EXPECT_TRUE(pageOptions({{"classroom", value}}).options.classroom) << value;
+  EXPECT_FALSE(pageOptions({{"classroom", "0"}}).options.classroom);
 }
 
 // A test drives the page: it refuses what the command line refuses, with the usage.

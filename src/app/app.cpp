@@ -132,6 +132,8 @@ int runApp(int argc, const char* const* argv) {
 
   float frameSeconds = 1.0f / static_cast<float>(options.fps);
   auto startScene = [&] {
+    // After the kept settings: the command line turns classroom mode on whatever was kept.
+    if (options.classroom) world.setClassroom(true);
     auto error = world.replaceScene(options.scene);
     if (error) std::cerr << "gaslaws: " << *error << "\n";
     return !error;

@@ -107,6 +107,14 @@ std::variant<KeptState, KeptDamage> readKeptState(std::string_view text) {
     return KeptDamage{"it is of format " + version->dump() + ", and this app reads format " +
                           std::to_string(keptVersion),
                       true};
+  if (auto settings = document.find("settings"); settings != document.end()) {
+    if (!settings->is_object()) return KeptDamage{"its settings are no object"};
+    if (auto classroom = settings->find("classroom"); classroom != settings->end()) {
+      if (!classroom->is_boolean())
+        return KeptDamage{"its classroom setting is neither true nor false"};
+      state.classroom = classroom->get<bool>();
+    }
+  }
   auto notebook = document.find("notebook");
   if (notebook == document.end() || !notebook->is_object())
     return KeptDamage{"it holds no notebook"};

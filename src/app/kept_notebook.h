@@ -29,6 +29,7 @@ struct KeptLesson {
 struct KeptState {
   nlohmann::ordered_json document;  // the whole text as read, the notebook in it too
   std::vector<KeptLesson> lessons;
+  bool classroom = false;  // the Classroom switch as it was left
 };
 
 // Why a kept text is none this app can read, as a clause ("it is not JSON"), and whether it is of
@@ -40,7 +41,8 @@ struct KeptDamage {
 
 // {"version":1,"notebook":{"Syringe Selected":{"dropped":0,"trials":[{"p1":…},…]},…}}, read
 // strictly: every lesson one of the app's, at most LabNotebook::capacity trials each, every
-// trial the lesson's four finite numbers and nothing else.
+// trial the lesson's four finite numbers and nothing else. Beside it, "settings" (if there) is
+// an object whose "classroom" (if there) is true or false: {"settings":{"classroom":true}}.
 std::variant<KeptState, KeptDamage> readKeptState(std::string_view text);
 
 // `document` (what was read, or an empty object) with this format's version and the notebook in

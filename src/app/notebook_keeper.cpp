@@ -44,6 +44,20 @@ void NotebookKeeper::readStore() {
   KeptState& kept = std::get<KeptState>(state);
   document_ = std::move(kept.document);
   restored_ = std::move(kept.lessons);
+  classroom_ = kept.classroom;
+  world_.setClassroom(kept.classroom);
+}
+
+void NotebookKeeper::classroomChanged(bool on) {
+  if (on == classroom_) return;
+  classroom_ = on;
+  document_["settings"]["classroom"] = on;
+  if (!keeping_) return;
+  if (notebook_) {
+    keep();
+  } else {
+    changedEarly_ = true;
+  }
 }
 
 void NotebookKeeper::setAside(const std::string& what, const char* kind) {
@@ -76,6 +90,7 @@ void NotebookKeeper::attach() {
   restored_.clear();
   for (const std::string& sentence : std::exchange(notices_, {})) notebook->tell(sentence);
   if (keeping_) notebook->whenChanged([this] { keep(); });
+  if (keeping_ && std::exchange(changedEarly_, false)) keep();
 }
 
 void NotebookKeeper::keep() {

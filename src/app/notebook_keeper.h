@@ -11,9 +11,11 @@
 #include "engine/world.h"
 #include "lessons/lab_notebook.h"
 
-// Keeps the app's notebook from one run to the next in a store, and is the store's one writer.
-// Made before the first scene: it reads what the store holds at once, puts it into the notebook
-// when the notebook's scene is loaded, and writes the whole notebook again after every change.
+// Keeps the app's notebook and its Classroom switch from one run to the next in a store, and is
+// the store's one writer.
+// Made before the first scene: it reads what the store holds at once, puts the switch into the
+// world then and the trials into the notebook when the notebook's scene is loaded, and writes
+// the whole store again after every change of either.
 // What it cannot read is set aside in the store and said, never lost or taken for an empty
 // notebook; what it cannot write is said, and the app goes on.
 // What the desktop's keeper says goes to standard error: "gaslaws: The kept notebook …".
@@ -31,6 +33,7 @@ class NotebookKeeper final : public engine::Observer {
 
   void sceneLoaded(const std::string& name) override;
   void objectGone(const engine::Object& object) override;
+  void classroomChanged(bool on) override;
 
  private:
   void readStore();
@@ -47,6 +50,8 @@ class NotebookKeeper final : public engine::Observer {
   std::vector<KeptLesson> restored_;
   std::vector<std::string> notices_;  // for the notebook, once there is one
   bool keeping_ = true;               // false once what could not be read stays in the way
+  bool classroom_ = false;            // as the store holds it
+  bool changedEarly_ = false;         // a change before there was a notebook to write with
   std::string failure_;               // the last write's problem, said once
   LabNotebook* notebook_ = nullptr;
   const engine::Object* holder_ = nullptr;

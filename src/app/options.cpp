@@ -49,7 +49,8 @@ bool takesValue(std::string_view option) {
 }  // namespace
 
 std::string usage() {
-  return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--script FILE|-] [--fps N]\n"
+  return "usage: gaslaws [--scene NAME] [--headless] [--fullscreen] [--classroom]\n"
+         "               [--script FILE|-] [--fps N]\n"
          "               [--seed N] [--ads fill|fail|silent] [--ad-delay SECONDS]\n"
          "               [--screenshot FILE] [--tour FOLDER] [--monkey EVENTS] [--soak HOURS]\n"
          "               [--save-dir FOLDER] [--state-dir FOLDER] [--help] [--version]";
@@ -61,6 +62,8 @@ std::string help() {
          "  --scene NAME            start in that scene instead of \"Main Menu\"\n"
          "  --headless              no window, no audio device, fixed frame time\n"
          "  --fullscreen            open the window full screen (F11 leaves and enters it)\n"
+         "  --classroom             classroom mode on: no advertisements, no wait to load,\n"
+         "                          larger board text, Next without waiting for the typing\n"
          "  --script FILE           headless: run the driver commands in FILE (\"-\": standard\n"
          "                          input), then exit\n"
          "  --fps N                 frames per second of the fixed frame time (60)\n"
@@ -95,11 +98,13 @@ std::variant<Options, std::string> parseOptions(int argc, const char* const* arg
       options.version = true;
       return options;
     }
-    bool flag = option == "--headless" || option == "--fullscreen";
+    bool flag = option == "--headless" || option == "--fullscreen" || option == "--classroom";
     if (!flag && !takesValue(option)) return wrong("unknown option " + engine::printable(option));
     if (!given.insert(option).second) return wrong(std::string(option) + " is given twice");
     if (flag) {
-      (option == "--headless" ? options.headless : options.fullScreen) = true;
+      (option == "--headless"     ? options.headless
+       : option == "--fullscreen" ? options.fullScreen
+                                  : options.classroom) = true;
       continue;
     }
     if (i + 1 >= argc) return wrong(std::string(option) + " needs a value");

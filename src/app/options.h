@@ -9,6 +9,7 @@ struct Options {
   std::string scene = "Main Menu";
   bool headless = false;
   bool fullScreen = false;            // the window opens full screen
+  bool classroom = false;             // classroom mode on from the start
   std::optional<std::string> script;  // "-" is standard input
   int fps = 60;
   std::optional<unsigned> seed;

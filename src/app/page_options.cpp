@@ -19,6 +19,7 @@ constexpr Parameter parameters[] = {
     {"scene", "the name of one of the app's scenes", "starts at the main menu"},
     {"driver", "empty, 1 or 0", "runs on its own, without the driver"},
     {"keep", "empty, 1 or 0", "keeps its notebook unless driven"},
+    {"classroom", "empty, 1 or 0", "starts with its classroom mode as it was left"},
 };
 
 // A switch of the page's own: `?driver`, `?driver=1` on; `?driver=0` off.
@@ -64,6 +65,12 @@ PageStart pageOptions(const std::vector<std::pair<std::string, std::string>>& qu
   std::vector<std::string> kept;
   for (const auto& [name, value] : query) {
     if (name == "driver" || name == "keep") continue;
+    if (name == "classroom") {
+      std::optional<bool> on = switchedBy(value);
+      if (!on) start.notices.push_back(addressNotice(name, value));
+      if (on.value_or(false)) kept.push_back("--classroom");
+      continue;
+    }
     std::vector<std::string> pair{"--" + name, value};
     if (start.driven || std::holds_alternative<Options>(parse(pair))) {
       kept.insert(kept.end(), pair.begin(), pair.end());

@@ -9,8 +9,9 @@
 #include "app/options.h"
 
 // The page in the browser takes the command line's options from its address's query
-// (`?scene=…&fps=…&driver`), and `keep` of its own. A learner meets a wrong value there, not a
-// developer: it gets one sentence and the app starts as if the value were absent. A driven page
+// (`?scene=…&fps=…&driver`; a switch such as `?classroom` without a value), and `keep` of its own.
+// A learner meets a wrong value there, not a developer: it gets one sentence and the app starts as
+// if the value were absent. A driven page
 // (`?driver`) is a test's, and refuses a wrong value as the command line does.
 struct PageStart {
   Options options;

@@ -101,6 +101,8 @@ const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Objec
   clip(canvas_);
 
   contexts_.clear();
+  growths_.clear();
+  classroom_ = world.classroom();
   for (Object* object : drawOrder(world, standby_)) {
     Context context = contextOf(*object);
     contexts_[object] = context;
@@ -177,13 +179,9 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   // The dots of particles are quick to make, and many.
   if (const ParticlePart* particles = object.particlePart(); particles && !standby_)
     drawParticles(object, *particles, context);
-  // Text and graphs easing in or out are laid out as at rest and then moved and scaled, so that
-  // their letters are those made for the rest and not made again at every size they pass.
+  auto [laidBox, laidScale] = laidOut(object, context);
   float pixelScale = viewport_.scale * std::abs(context.scale.y);
-  float restScale = viewport_.scale * std::abs(context.restScale.y);
-  bool stretched = context.easing && restScale > 0 && restScale != pixelScale;
-  PixelBox laidBox = stretched ? restBox : box;
-  float laidScale = stretched ? restScale : pixelScale;
+  bool stretched = laidScale != pixelScale;
   std::size_t first = commands_.size();
   if (const GraphPart* graph = object.graphPart())
     drawGraph(*graph, laidBox, laidScale, context.alpha, metrics_, commands_);
@@ -199,17 +197,104 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
       for (const auto& sibling : object.parent()->children())
         if (sibling->name() == text->over && sibling->textPart() && sibling->activeInHierarchy())
           base = sibling.get();
+    const Object* holder = object.classroomZoom > 1 ? &object : object.parent();
+    const Growth& growth = holder ? growthOf(*holder) : Growth{};
+    PixelBox grownBox = growth.apply(laidBox);
     if (base) {
       Context below = contextOf(*base);
       PixelBox baseBox =
           stretched ? boxOf(*base, below.restOrigin, below.restScale) : boxOf(*base, below);
-      typesetter_.placeMarks(*text, laidBox, *base->textPart(), baseBox, laidScale, color,
-                             commands_);
+      typesetter_.placeMarks(*text, grownBox, *base->textPart(), growth.apply(baseBox),
+                             laidScale * growth.by, color, commands_);
     } else {
-      typesetter_.place(*text, laidBox, laidScale, color, commands_);
+      typesetter_.place(*text, grownBox, laidScale * growth.by, color, commands_);
     }
   }
-  if (stretched) stretchFrom(first, restBox, box, pixelScale / restScale);
+  if (stretched) stretchFrom(first, restBox, box, pixelScale / laidScale);
+}
+
+std::pair<PixelBox, float> Drawing::laidOut(const Object& object, const Context& context) const {
+  // Text and graphs easing in or out are laid out as at rest and then moved and scaled, so that
+  // their letters are those made for the rest and not made again at every size they pass.
+  float pixelScale = viewport_.scale * std::abs(context.scale.y);
+  float restScale = viewport_.scale * std::abs(context.restScale.y);
+  if (context.easing && restScale > 0 && restScale != pixelScale)
+    return {boxOf(object, context.restOrigin, context.restScale), restScale};
+  return {boxOf(object, context), pixelScale};
+}
+
+PixelBox Drawing::Growth::apply(const PixelBox& box) const {
+  if (by == 1) return box;
+  float x = within.x + (box.x - within.x) * by;
+  float y = within.y + (box.y - within.y) * by;
+  return {x, y, std::min(box.w * by, within.x + within.w - x),
+          std::min(box.h * by, within.y + within.h - y)};
+}
+
+const Drawing::Growth& Drawing::growthOf(const Object& parent) {
+  static const Growth none;
+  if (!classroom_ || parent.classroomZoom <= 1) return none;
+  if (auto found = growths_.find(&parent); found != growths_.end()) return found->second;
+  struct Laid {
+    const TextPart* text;
+    PixelBox box;
+    float scale;
+  };
+  // A text with a zoom of its own grows alone, inside its own rect.
+  std::vector<const Object*> group{&parent};
+  if (!parent.textPart()) {
+    group.clear();
+    for (const auto& child : parent.children()) group.push_back(child.get());
+  }
+  std::vector<Laid> texts;
+  std::optional<PixelBox> within;
+  for (const Object* child : group) {
+    const TextPart* text = child->textPart();
+    if (!text) continue;
+    // The room is the same whichever of the texts show, so that showing one moves no other.
+    auto [box, scale] = laidOut(*child, contextOf(*child));
+    if (!within) within = box;
+    float right = std::max(within->x + within->w, box.x + box.w);
+    float bottom = std::max(within->y + within->h, box.y + box.h);
+    within->x = std::min(within->x, box.x);
+    within->y = std::min(within->y, box.y);
+    within->w = right - within->x;
+    within->h = bottom - within->y;
+    // Marks follow the letters of the text they lie over.
+    if (text->marks == Marks::None && (standby_ || child->activeInHierarchy()))
+      texts.push_back({text, box, scale});
+  }
+  Growth growth{parent.classroomZoom, within.value_or(PixelBox{})};
+  // Inside the parent too (a board), as far from its right and bottom edges as the texts start
+  // from its left and top ones.
+  if (auto [frame, scale] = laidOut(parent, contexts_.at(&parent)); frame.w > 0 && frame.h > 0) {
+    PixelBox& room = growth.within;
+    room.w = std::min(room.w, frame.x + frame.w - (room.x - frame.x) - room.x);
+    room.h = std::min(room.h, frame.y + frame.h - (room.y - frame.y) - room.y);
+  }
+  // The largest size up to the zoom at which every text's letters stay inside: the sizes are
+  // whole pixels, so the first guess from the letters' reach is checked and stepped down.
+  auto reachAt = [&](float by) {
+    Growth trial{by, growth.within};
+    PixelPoint far{growth.within.x, growth.within.y};
+    for (const Laid& laid : texts)
+      if (auto reach = typesetter_.reach(*laid.text, trial.apply(laid.box), laid.scale * by)) {
+        far.x = std::max(far.x, reach->x);
+        far.y = std::max(far.y, reach->y);
+      }
+    return far;
+  };
+  PixelPoint far = reachAt(1);
+  const PixelBox& room = growth.within;
+  if (far.x > room.x) growth.by = std::min(growth.by, room.w / (far.x - room.x));
+  if (far.y > room.y) growth.by = std::min(growth.by, room.h / (far.y - room.y));
+  for (int step = 0; growth.by > 1 && step < 20; ++step) {
+    far = reachAt(growth.by);
+    if (far.x <= room.x + room.w && far.y <= room.y + room.h) break;
+    growth.by = std::max(1.0f, growth.by * 0.97f);
+  }
+  growth.by = std::max(1.0f, growth.by);
+  return growths_[&parent] = growth;
 }
 
 void Drawing::showCanvas(const PixelBox& laid, const PixelBox& box, float by) {

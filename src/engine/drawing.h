@@ -27,7 +27,8 @@ namespace engine {
 //   neither image nor handle is drawn as a plain track with a knob;
 // - particles: a round dot each, its colour moving to the end colour over its life;
 // - a graph: its axes, grid, series and legend across the object's rect (see drawGraph);
-// - a text: set in the object's rect (see Typesetter);
+// - a text: set in the object's rect (see Typesetter); in classroom mode the texts of an object
+//   with a classroom zoom are set larger together, as far as they fit in their rects;
 // - the keyboard's focus ring, last: a rounded outline around the focused control, a circle
 //   around a square one.
 //
@@ -68,6 +69,18 @@ class Drawing {
   PixelBox boxOf(const Object& object, const Context& context) const;
   PixelBox boxOf(const Object& object, platform::Vector2 origin, platform::Vector2 scale) const;
   void drawObject(const Object& object, const Context& context, bool pressed);
+  // How the texts of a parent with a classroom zoom grow in classroom mode: `by` times, from the
+  // top left of the rectangle that holds all of their rectangles, and inside it and the parent's
+  // own rectangle, keeping the margins they keep at its top left on its other sides too. A text
+  // with a classroom zoom of its own grows alone inside its own rectangle.
+  struct Growth {
+    float by = 1;
+    PixelBox within;
+    PixelBox apply(const PixelBox& box) const;
+  };
+  const Growth& growthOf(const Object& parent);
+  // The box and pixel scale a text is laid out in: at rest while an animator eases it.
+  std::pair<PixelBox, float> laidOut(const Object& object, const Context& context) const;
   // `made`: the rect the picture takes at rest, whose size it is made at.
   void drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
                  const Context& context, bool pressed);
@@ -101,7 +114,9 @@ class Drawing {
   Viewport viewport_;
   PixelRect canvas_;
   std::unordered_map<const Object*, Context> contexts_;
-  bool standby_ = false;  // drawing every object at rest
+  std::unordered_map<const Object*, Growth> growths_;  // this frame's, by the parent
+  bool classroom_ = false;                             // the world's mode this frame
+  bool standby_ = false;                               // drawing every object at rest
   CommandList commands_;
 };
 

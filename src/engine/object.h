@@ -74,6 +74,8 @@ class Object final : public platform::SceneObject {
   int escapeRank = 0;
   // False for a control that only a pointer uses: the keyboard passes it by.
   bool keyboardStop = true;
+  // In classroom mode its children's texts are drawn up to so many times larger (see Drawing).
+  float classroomZoom = 1;
 
   TextPart* textPart() const { return text_.get(); }
   ButtonPart* buttonPart() const { return button_.get(); }

@@ -26,6 +26,8 @@ class Observer : public AudioSink {
   virtual void speechStopped() {}
   // A text to read after the one under way, part of the same reading.
   virtual void speechContinued(const std::string& /*words*/) {}
+  // Classroom mode was switched on or off.
+  virtual void classroomChanged(bool /*on*/) {}
   // The object is about to be freed; drop whatever was kept for it.
   virtual void objectGone(const Object& /*object*/) {}
 

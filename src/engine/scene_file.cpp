@@ -243,6 +243,9 @@ class Checker {
     bounded(o, "size", 0, farthest, path);
     bounded(o, "position", -farthest, farthest, path);
     bounded(o, "scale", -largestScale, largestScale, path);
+    if (o.contains("classroom") &&
+        !(o["classroom"].get<double>() >= 1 && o["classroom"].get<double>() <= 4))
+      refuse(path, "\"classroom\" must be from 1 to 4: " + quote(o["classroom"]));
     if (o.contains("text")) formText(o["text"], path);
     if (o.contains("image")) part(o, "image", path);
     if (o.contains("button")) formControl(o["button"], path, "button", {"onClick", "onRelease"});
@@ -608,6 +611,7 @@ struct Builder {
     object.focusRank = v.get<int>("focus");
     object.escapeRank = v.get<int>("escape");
     object.keyboardStop = v.get<bool>("keyboard");
+    object.classroomZoom = v.get<float>("classroom");
     parts(object, o);
     byPath[path] = &object;
     sources[path] = &o;

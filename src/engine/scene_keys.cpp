@@ -86,6 +86,10 @@ std::vector<SceneForm> table() {
         key("keyboard", KeyType::Flag, true,
             "on a control: whether the keyboard's focus can land on it (false: a panel's dim, "
             "which a tap outside the panel closes by and Escape closes anyway)"),
+        key("classroom", KeyType::Number, 1,
+            "in classroom mode, how many times larger its text, or else its children's texts, "
+            "are drawn, from 1 to 4: together, from the top left of their rectangles, and "
+            "stepped down to what fits inside them"),
         part("text", "a text part"),
         part("image", "an image part"),
         part("button", "a button part"),

@@ -93,6 +93,20 @@ std::optional<Typesetter::Setting> Typesetter::set(const TextPart& text, const P
   return setting;
 }
 
+std::optional<PixelPoint> Typesetter::reach(const TextPart& text, const PixelBox& box,
+                                            float pixelScale) {
+  std::optional<Setting> setting = set(text, box, pixelScale);
+  if (!setting) return std::nullopt;
+  std::optional<PixelPoint> far;
+  for (const Row& row : setting->rows)
+    for (const Letter& letter : row.letters) {
+      if (!far) far = PixelPoint{letter.right, row.top + setting->letters};
+      far->x = std::max(far->x, letter.right);
+      far->y = std::max(far->y, row.top + setting->letters);
+    }
+  return far;
+}
+
 void Typesetter::write(const TextPart& text, int pixels, std::string_view piece, float x, float y,
                        bool glyph, float width, float height, Color color, CommandList& out) {
   DrawText& command = out.add<DrawText>();

@@ -54,6 +54,9 @@ class Typesetter {
     shownLeft_ = left;
     shownRight_ = right;
   }
+  // How far right and down the text's letters reach when placed so; none for a text that draws
+  // no letter.
+  std::optional<PixelPoint> reach(const TextPart& text, const PixelBox& box, float pixelScale);
   // Call once per drawn frame.
   void endFrame();
 

@@ -213,6 +213,12 @@ void World::setReadingAloud(bool on) {
   }
 }
 
+void World::setClassroom(bool on) {
+  if (on == classroom_) return;
+  classroom_ = on;
+  for (Observer* o : observers_) o->classroomChanged(on);
+}
+
 void World::startSpeech() {
   if (words_.empty()) return;
   speaking_ = true;

@@ -72,6 +72,9 @@ class World final : public platform::World, private AudioSink {
   void speakNext(const std::string& words) override;
   void stopSpeaking() override;
   void setReadingAloud(bool on) override;
+  bool classroom() const override { return classroom_; }
+  // Told to every observer when it changes.
+  void setClassroom(bool on) override;
   // The text being read aloud now, any text to read after it joined on, or null.
   const std::string* speech() const { return speaking_ ? &words_ : nullptr; }
   void startTask(platform::Component& owner, platform::Task task) override;
@@ -193,6 +196,7 @@ class World final : public platform::World, private AudioSink {
   bool sceneShown_ = false;  // the scene has had a frame since it was loaded
   std::string words_;        // the text to read aloud, kept while reading aloud is off
   bool readingAloud_ = false;
+  bool classroom_ = false;
   bool speaking_ = false;
 };
 

@@ -148,13 +148,16 @@ void StoryLine::RunDialogue() {
 }
 
 platform::Task StoryLine::TypeWriterMod() {
+  const int typing = ++typingPage_;
   std::u32string characters = platform::decodeUtf8(fulltext.value_or(""));
   for (std::size_t index = 0;; ++index) {
+    if (typing != typingPage_) co_return;  // the page was shown whole
     if (index >= characters.size()) {
       nextbutton->setInteractable(true);
       co_return;
     }
-    nextbutton->setInteractable(false);
+    // A class reads faster than the page types, so classroom mode does not hold Next back.
+    nextbutton->setInteractable(world().classroom());
     std::string text = dialoguetext->text();
     platform::appendUtf8(text, characters[index]);
     dialoguetext->setText(std::move(text));
@@ -164,6 +167,7 @@ platform::Task StoryLine::TypeWriterMod() {
 
 void StoryLine::Next_Clicked() {
   SoundManagement::PlaySound("button");
+  if (world().classroom() && dialoguetext->text() != fulltext.value_or("")) return showWholePage();
   if (dialoguepage == 1) {
     skipLesson_->setActive(false);
   }
@@ -177,6 +181,12 @@ void StoryLine::Next_Clicked() {
   dialoguetext->setText("");
   ++dialoguepage;
   RunDialogue();
+}
+
+void StoryLine::showWholePage() {
+  ++typingPage_;
+  dialoguetext->setText(fulltext.value_or(""));
+  nextbutton->setInteractable(true);
 }
 
 void StoryLine::Skip_Lesson() {

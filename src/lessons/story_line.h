@@ -89,8 +89,10 @@ struct FrameFields {
 };
 
 // The frame shared by the five lesson controllers: the dialogue pages typed one character per
-// frame, the Next button with its guide steps, skipping, the yes/no box, and the free mode with
-// Set Initial, Get Final and Reset. Each lesson supplies its parameters, its script and hooks.
+// frame (in classroom mode Next is usable from the page's start: a first tap shows the whole
+// page, the next one moves on), the Next button with its guide steps, skipping, the yes/no box, and
+// the free mode with Set Initial, Get Final and Reset. Each lesson supplies its parameters, its
+// script and hooks.
 class StoryLine : public platform::Component {
  public:
   explicit StoryLine(const LessonParameters& parameters) : parameters_(parameters) {}
@@ -187,6 +189,9 @@ class StoryLine : public platform::Component {
     bool done = false;
   };
   platform::Task TypeWriterMod();
+  // Ends the typing of the page with the whole of it shown: a tap on Next while it types, which
+  // only classroom mode allows.
+  void showWholePage();
   platform::Task revealTask(std::shared_ptr<Reveal> reveal);
   void startStage(int stage);
   static void appendTo(platform::Text& line, std::u32string_view characters);
@@ -207,6 +212,7 @@ class StoryLine : public platform::Component {
   std::array<platform::Text*, maxInstruments> instruments_{};
   std::vector<std::shared_ptr<Reveal>> reveals_;  // solution stages under way, in start order
   bool boardToRead_ = false;                      // read once reveals_ is empty
+  int typingPage_ = 0;  // counts the pages typed: a typing task ends once it is not the latest
 };
 
 template <class T>

@@ -82,6 +82,10 @@ class World {
   virtual void speakNext(const std::string& words) = 0;
   virtual void stopSpeaking() = 0;  // ends the reading and forgets the text
   virtual void setReadingAloud(bool on) = 0;
+  // Classroom mode, for a class watching one screen: no advertisement, no wait on the loading
+  // scene, larger board text and a Next that does not wait for the typing.
+  virtual bool classroom() const = 0;
+  virtual void setClassroom(bool on) = 0;
 
   virtual void startTask(Component& owner, Task task) = 0;
   virtual void stopTasks(Component& owner) = 0;

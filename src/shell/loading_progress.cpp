@@ -13,5 +13,7 @@ void LoadingProgress::sceneStart() {
 
 void LoadingProgress::frameTick() {
   float passed = world().time() - starttime;
-  bar->setFillAmount(Duration > 0 ? passed / Duration : 1);
+  // In classroom mode the wait is no longer than the load.
+  bool waits = Duration > 0 && !world().classroom();
+  bar->setFillAmount(waits ? passed / Duration : 1);
 }

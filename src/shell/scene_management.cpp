@@ -70,7 +70,8 @@ void SceneManagement::sceneStart() {
       !scenename.empty() && scenename != loadingScene && world().sceneExists(scenename);
   world().prepareScene(opensPending ? scenename : mainMenu);
   startTask(LoadSelectecScene());
-  RequestInterstitialAd();
+  // A class at a projector is not shown advertisements.
+  if (!world().classroom()) RequestInterstitialAd();
 }
 
 void SceneManagement::fitToSurroundings() {
@@ -87,7 +88,12 @@ void SceneManagement::fitToSurroundings() {
 }
 
 platform::Task SceneManagement::LoadSelectecScene() {
-  co_await platform::waitSeconds(4);
+  // In classroom mode the scene shows only for the frame its load takes.
+  if (world().classroom()) {
+    co_await platform::nextFrame();
+  } else {
+    co_await platform::waitSeconds(4);
+  }
   // The pending scene as it is now: a navigation during the wait still counts.
   world().loadSceneAsync(sceneAfterLoading());
 }

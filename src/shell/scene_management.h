@@ -15,7 +15,9 @@ enum class Leaving { home, repeat };
 // row of the lesson table, named by the row) makes its target the pending scene and plays the
 // "button" cue; the loading scene then opens the pending scene after a fixed 4-second wait. The
 // same component loads a scene directly, repeats the current lesson, opens the store page,
-// quits, and requests one interstitial advertisement on every visit of the loading scene. Where
+// quits, and requests one interstitial advertisement on every visit of the loading scene. In
+// classroom mode the loading scene requests no advertisement and opens the pending scene after
+// one frame. Where
 // the device has no store (the browser) Rate Us is left out and About takes the middle of their
 // row; where the app cannot quit, Quit is left out and goes home if a scene still binds it.
 class SceneManagement : public platform::Component {

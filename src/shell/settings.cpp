@@ -16,6 +16,7 @@ void Settings::describe(platform::ComponentBuilder<Settings>& type) {
       .publicField("settingsBackground", &Settings::settingsBackground)
       .publicField("containerFull", &Settings::containerFull)
       .publicField("containerHalf", &Settings::containerHalf)
+      .publicField("classroomToggle", &Settings::classroomToggle)
       .operation("Open_Settings", &Settings::Open_Settings)
       .expects("Settings Button", {platform::PartKind::Button});
 }
@@ -36,7 +37,10 @@ void Settings::Open_Settings() {
   }
 }
 
+void Settings::sceneStart() { classroomToggle->setOn(world().classroom()); }
+
 void Settings::frameTick() {
+  world().setClassroom(classroomToggle->isOn());
   platform::SceneObject* found = world().find("Settings Button");
   // The button may be hidden by the scene; there is nothing to make usable then.
   if (!found || !found->button()) return;

@@ -92,6 +92,8 @@ class WebApp {
       links_ = std::make_unique<LinkOpener>(world_);
     }
     if (keep) keepNotebook();
+    // After the kept settings: the address turns classroom mode on whatever was kept.
+    if (options.classroom) world_.setClassroom(true);
     // A page has no folder of its own: a saved table is offered as a download.
     world_.saver = [](std::string_view name, std::string_view contents) {
       std::string file(name);

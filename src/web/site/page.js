@@ -338,8 +338,9 @@
     const query = new URLSearchParams(location.search);
     const line = [];
     for (const [name, option] of options) if (query.has(name)) line.push(option, query.get(name));
-    // The page's own switches: driven by a test, and whether it keeps its notebook.
-    for (const name of ['driver', 'keep']) {
+    // The switches: driven by a test, whether it keeps its notebook, and classroom mode (a
+    // school's shortcut).
+    for (const name of ['driver', 'keep', 'classroom']) {
       if (query.has(name)) line.push(`--${name}`, query.get(name));
     }
     return line;
