@@ -57,6 +57,12 @@ std::optional<PixelRect> intersection(const PixelRect& a, const PixelRect& b) {
   return common;
 }
 
+PixelBox bounds(const PixelBox& a, const PixelBox& b) {
+  float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  float right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {left, top, right - left, bottom - top};
+}
+
 std::uint8_t channel(float value) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0l, 255l));
 }
@@ -101,6 +107,7 @@ const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Objec
   clip(canvas_);
 
   contexts_.clear();
+  texts_.clear();
   for (Object* object : drawOrder(world, standby_)) {
     Context context = contextOf(*object);
     contexts_[object] = context;
@@ -209,6 +216,18 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     }
   }
   if (stretched) stretchFrom(first, restBox, box, pixelScale / restScale);
+  noteText(object, first);
+}
+
+void Drawing::noteText(const Object& object, std::size_t first) {
+  std::optional<PixelBox> covered;
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const auto* text = std::get_if<DrawText>(&commands_[i]);
+    if (!text) continue;
+    PixelBox run{text->x, text->y, text->width, text->height};
+    covered = covered ? bounds(*covered, run) : run;
+  }
+  if (covered) texts_.push_back({&object, snap(*covered)});
 }
 
 void Drawing::stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by) {
@@ -379,10 +398,47 @@ void Drawing::drawRing(const Object& focused) {
   if (!to) return;
   // Along the middle of the band, at the same distance from the outline all round.
   float radius = outline.corner + gap + thickness / 2;
+  PixelRect inner = snap(box);
+  if (coversOthersText(focused, *to)) {
+    // Outside, it would hide a neighbour's words: drawn over the control's own rim instead, no
+    // wider than the margin that its own words leave.
+    thickness = std::max(2.0f, std::min(thickness, ownMargin(focused, inner)));
+    radius = std::max(0.0f, outline.corner - thickness / 2);
+    to = intersection(inner, canvas_);
+    if (!to) return;
+  }
   float shortest = static_cast<float>(std::min(to->w, to->h)) - thickness;
   DrawPicture& drawn = commands_.add<DrawPicture>();
   drawn.to = *to;
   drawn.svg = focusRing(to->w, to->h, std::min(radius, shortest / 2), thickness);
+}
+
+namespace {
+
+bool within(const Object& object, const Object& control) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == &control) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Drawing::coversOthersText(const Object& focused, const PixelRect& ring) const {
+  for (const NotedText& text : texts_)
+    if (!within(*text.object, focused) && intersection(text.box, ring)) return true;
+  return false;
+}
+
+float Drawing::ownMargin(const Object& focused, const PixelRect& inner) const {
+  float margin = static_cast<float>(std::min(inner.w, inner.h)) / 2;
+  for (const NotedText& text : texts_) {
+    if (!within(*text.object, focused)) continue;
+    const PixelRect& t = text.box;
+    margin = std::min({margin, static_cast<float>(t.x - inner.x), static_cast<float>(t.y - inner.y),
+                       static_cast<float>(inner.x + inner.w - t.x - t.w),
+                       static_cast<float>(inner.y + inner.h - t.y - t.h)});
+  }
+  return margin;
 }
 
 void Drawing::drawParticles(const Object& object, const ParticlePart& particles,

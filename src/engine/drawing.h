@@ -29,7 +29,8 @@ namespace engine {
 // - a graph: its axes, grid, series and legend across the object's rect (see drawGraph);
 // - a text: set in the object's rect (see Typesetter);
 // - the keyboard's focus ring, last: a rounded outline around the focused control, a circle
-//   around a square one.
+//   around a square one; where it would cover the words of another object, along the inside of
+//   the control's outline instead.
 //
 // One per backend canvas: it keeps text layouts between frames.
 class Drawing {
@@ -87,6 +88,12 @@ class Drawing {
   static PixelBox switchBox(PixelBox box);
   // Around the keyboard's focused control and along its outline, over everything else.
   void drawRing(const Object& focused);
+  // Notes where the text commands from `first` on, the object's words, lie.
+  void noteText(const Object& object, std::size_t first);
+  // Whether the ring's rect meets words that are not the focused control's own.
+  bool coversOthersText(const Object& focused, const PixelRect& ring) const;
+  // The room between the control's outline and its own words, at most half its shorter side.
+  float ownMargin(const Object& focused, const PixelRect& inner) const;
   void drawParticles(const Object& object, const ParticlePart& particles, const Context& context);
   // A picture command in `tint` and the context's alpha, rotation and flips; null where it
   // would not show.
@@ -99,7 +106,12 @@ class Drawing {
   Viewport viewport_;
   PixelRect canvas_;
   std::unordered_map<const Object*, Context> contexts_;
-  bool standby_ = false;  // drawing every object at rest
+  struct NotedText {
+    const Object* object;
+    PixelRect box;
+  };
+  std::vector<NotedText> texts_;  // the frame's words so far, each object's in one box
+  bool standby_ = false;          // drawing every object at rest
   CommandList commands_;
 };
 

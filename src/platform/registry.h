@@ -375,6 +375,12 @@ class ComponentBuilder {
     info_.expects.push_back({std::move(object), std::move(parts), std::nullopt, {}});
     return *this;
   }
+  // An object that the component finds by name, held by only some of its scenes.
+  ComponentBuilder& expectsWhereHeld(std::string object) {
+    expects(std::move(object));
+    info_.expects.back().optional = true;
+    return *this;
+  }
   // A slider the component reads, whose range must lie strictly between `above` and `below`.
   ComponentBuilder& expectsSlider(std::string object, float above, float below) {
     info_.expects.push_back({std::move(object), {PartKind::Slider}, std::pair{above, below}, {}});
