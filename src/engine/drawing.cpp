@@ -111,6 +111,7 @@ const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Objec
   for (Object* object : drawOrder(world, standby_)) {
     Context context = contextOf(*object);
     contexts_[object] = context;
+    hideTextBelow(*object, context);
     if (context.alpha > 0) drawObject(*object, context, object == pressed);
   }
   if (const Object* focused = world.keyboard().ring(); focused && !standby_) drawRing(*focused);
@@ -217,6 +218,17 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   }
   if (stretched) stretchFrom(first, restBox, box, pixelScale / restScale);
   noteText(object, first);
+}
+
+void Drawing::hideTextBelow(const Object& object, const Context& context) {
+  const ImagePart* image = object.imagePart();
+  if (!image || !image->blocksInput || context.alpha < 1) return;
+  PixelRect cover = snap(boxOf(object, context));
+  std::erase_if(texts_, [&](const NotedText& text) {
+    const PixelRect& t = text.box;
+    return t.x >= cover.x && t.y >= cover.y && t.x + t.w <= cover.x + cover.w &&
+           t.y + t.h <= cover.y + cover.h;
+  });
 }
 
 void Drawing::noteText(const Object& object, std::size_t first) {

@@ -88,6 +88,8 @@ class Drawing {
   static PixelBox switchBox(PixelBox box);
   // Around the keyboard's focused control and along its outline, over everything else.
   void drawRing(const Object& focused);
+  // A blocking picture hides the words drawn below it: a panel over the scene.
+  void hideTextBelow(const Object& object, const Context& context);
   // Notes where the text commands from `first` on, the object's words, lie.
   void noteText(const Object& object, std::size_t first);
   // Whether the ring's rect meets words that are not the focused control's own.

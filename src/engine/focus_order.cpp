@@ -24,11 +24,6 @@ bool coversCanvas(const Rect& rect) {
          rect.bottom <= -canvasHeight / 2 && rect.top >= canvasHeight / 2;
 }
 
-bool isDim(const Object& object) {
-  const ImagePart* image = object.imagePart();
-  return image && image->blocksInput && coversCanvas(rectOf(object));
-}
-
 bool inside(const Object& object, const Object* panel) {
   if (!panel) return true;
   for (const Object* o = &object; o; o = o->parent())
@@ -44,6 +39,11 @@ bool inReach(const World& world, Object& object, const Object* panel) {
 }
 
 }  // namespace
+
+bool isDim(const Object& object) {
+  const ImagePart* image = object.imagePart();
+  return image && image->blocksInput && coversCanvas(rectOf(object));
+}
 
 const Object* topPanel(const World& world) {
   std::vector<Object*> order = drawOrder(world);
