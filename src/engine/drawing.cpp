@@ -80,19 +80,19 @@ Color mix(Color a, Color b, float t) {
 
 }  // namespace
 
-const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* pressed,
+const std::vector<DrawCommand>& Drawing::draw(const World& world, PointerLook pointer,
                                               int pixelWidth, int pixelHeight) {
   standby_ = false;
-  return drawAll(world, pressed, pixelWidth, pixelHeight);
+  return drawAll(world, pointer, pixelWidth, pixelHeight);
 }
 
 const std::vector<DrawCommand>& Drawing::drawStandby(const World& world, int pixelWidth,
                                                      int pixelHeight) {
   standby_ = true;
-  return drawAll(world, nullptr, pixelWidth, pixelHeight);
+  return drawAll(world, {}, pixelWidth, pixelHeight);
 }
 
-const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Object* pressed,
+const std::vector<DrawCommand>& Drawing::drawAll(const World& world, PointerLook pointer,
                                                  int pixelWidth, int pixelHeight) {
   commands_.clear();
   viewport_ = Viewport::fit(pixelWidth, pixelHeight);
@@ -112,7 +112,8 @@ const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Objec
     Context context = contextOf(*object);
     contexts_[object] = context;
     hideTextBelow(*object, context);
-    if (context.alpha > 0) drawObject(*object, context, object == pressed);
+    if (context.alpha > 0)
+      drawObject(*object, context, object == pointer.pressed, object == pointer.hovered);
   }
   if (const Object* focused = world.keyboard().ring(); focused && !standby_) drawRing(*focused);
   clip(std::nullopt);
@@ -170,7 +171,7 @@ PixelBox Drawing::boxOf(const Object& object, platform::Vector2 origin,
   return PixelBox{centre.x - width / 2, centre.y - height / 2, width, height};
 }
 
-void Drawing::drawObject(const Object& object, const Context& context, bool pressed) {
+void Drawing::drawObject(const Object& object, const Context& context, bool pressed, bool hovered) {
   PixelBox box = boxOf(object, context);
   PixelBox restBox = context.easing ? boxOf(object, context.restOrigin, context.restScale) : box;
   if (const ImagePart* image = object.imagePart()) {
@@ -178,6 +179,7 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   } else if (object.buttonPart()) {
     drawPlainButton(snap(box), snap(restBox), context, pressed);
   }
+  if (hovered && !pressed && !standby_) drawHover(object, context);
   if (const TogglePart* toggle = object.togglePart()) drawSwitch(*toggle, box, restBox, context);
   if (const SliderPart* slider = object.sliderPart();
       slider && !object.imagePart() && !slider->handle)
@@ -394,6 +396,21 @@ Drawing::Outline Drawing::outlineOf(const Object& object, const Context& context
   }
   if (object.buttonPart()) return {box, std::min(box.w, box.h) * plainButtonRounding};
   return {box, 0};
+}
+
+void Drawing::drawHover(const Object& object, const Context& context) {
+  const ButtonPart* button = object.buttonPart();
+  if (!button || !button->interactable() || context.disabled) return;
+  Outline outline = outlineOf(object, context);
+  // Inside the picture's dark outline and its shadow, so that only the face lightens.
+  float inset =
+      6 * viewport_.scale * std::min(std::abs(context.scale.x), std::abs(context.scale.y));
+  const PixelBox& box = outline.box;
+  PixelRect to = snap(PixelBox{box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 3 * inset});
+  if (empty(to)) return;
+  float radius = std::max(0.0f, outline.corner - inset);
+  if (DrawPicture* drawn = picture(to, Color{}, context))
+    drawn->svg = veil(to.w, to.h, std::min(radius, std::min(to.w, to.h) / 2.0f));
 }
 
 void Drawing::drawRing(const Object& focused) {

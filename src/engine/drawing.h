@@ -12,6 +12,15 @@
 
 namespace engine {
 
+// What the pointer shows on the controls: the one it holds down (darker) and the one a mouse
+// rests over (a shade lighter). A control alone is the one held down.
+struct PointerLook {
+  PointerLook(const Object* held = nullptr, const Object* under = nullptr)
+      : pressed(held), hovered(under) {}
+  const Object* pressed;
+  const Object* hovered;
+};
+
 // Turns the world as it is now into the draw commands of one frame, for a canvas of pixels of
 // any size: the 1920×1080 canvas letterboxed into it (see Viewport), then the visible objects in
 // drawOrder, each with the pose of its animator and of the animators above it, clipped to the
@@ -20,8 +29,9 @@ namespace engine {
 // How parts look:
 // - an image: its picture stretched over the object's rect (the picture's own size where the
 //   object has none), tinted by its colour, cut to its fill amount, sliced where it asks;
-// - a button: its image, darker while pressed; flat grey, with grey-dark labels, while it cannot
-//   be used (a button without an image is drawn as a plain rounded button);
+// - a button: its image, darker while pressed, a shade lighter while a mouse rests over it; flat
+//   grey, with grey-dark labels, while it cannot be used (a button without an image is drawn as
+//   a plain rounded button);
 // - a toggle: a switch across its rect, knob right and orange when on, left and grey when off;
 // - a slider: its image and children (the handle and the fill place themselves); a slider with
 //   neither image nor handle is drawn as a plain track with a knob;
@@ -37,9 +47,8 @@ class Drawing {
  public:
   explicit Drawing(FontMetrics& metrics) : metrics_(metrics), typesetter_(metrics) {}
 
-  // `pressed` is the control that the pointer holds down, or null. The commands stay valid
-  // until the next call.
-  const std::vector<DrawCommand>& draw(const World& world, const Object* pressed, int pixelWidth,
+  // The commands stay valid until the next call.
+  const std::vector<DrawCommand>& draw(const World& world, PointerLook pointer, int pixelWidth,
                                        int pixelHeight);
   // The commands of every object of the world, shown now or not, each as it looks with its
   // animators at rest (see AnimatorPart::restPose), without the dots of particles and the focus
@@ -63,12 +72,14 @@ class Drawing {
     platform::Vector2 restScale{1, 1};
   };
 
-  const std::vector<DrawCommand>& drawAll(const World& world, const Object* pressed, int pixelWidth,
+  const std::vector<DrawCommand>& drawAll(const World& world, PointerLook pointer, int pixelWidth,
                                           int pixelHeight);
   Context contextOf(const Object& object) const;
   PixelBox boxOf(const Object& object, const Context& context) const;
   PixelBox boxOf(const Object& object, platform::Vector2 origin, platform::Vector2 scale) const;
-  void drawObject(const Object& object, const Context& context, bool pressed);
+  void drawObject(const Object& object, const Context& context, bool pressed, bool hovered);
+  // The lighter shade of a button that a mouse rests over, over its picture and under its label.
+  void drawHover(const Object& object, const Context& context);
   // `made`: the rect the picture takes at rest, whose size it is made at.
   void drawImage(const Object& object, const ImagePart& image, PixelRect to, PixelRect made,
                  const Context& context, bool pressed);
