@@ -1,38 +1,16 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backend/text_renderer.h"
 #include "engine/drawing.h"
 #include "engine/focus_order.h"
 #include "engine/layout.h"
 #include "harness.h"
 #include "keyboard_user.h"
+#include "memory_fonts.h"
 
 namespace {
-
-// A renderer in memory, for the fonts' own metrics.
-class Fonts {
- public:
-  Fonts()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer_(SDL_CreateSoftwareRenderer(surface_)),
-        metrics_(renderer_) {}
-  ~Fonts() {
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-  }
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
-  engine::FontMetrics& metrics() { return metrics_; }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Renderer* renderer_;
-  backend::TextRenderer metrics_;
-};
 
 bool overlap(const engine::PixelRect& a, float x, float y, float w, float h) {
   return a.x < x + w && x < a.x + a.w && a.y < y + h && y < a.y + a.h;
@@ -65,7 +43,7 @@ TEST(FocusRing, CoversNoWordsButTheFocusedControlsOwn) {
       {"Main Menu", "frames 60"},
       {"Select Scientist", "frames 40\ntap \"Charles Button\"\nframes 30"},
   };
-  Fonts fonts;
+  MemoryFonts fonts;
   engine::Drawing drawing(fonts.metrics());
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.scene);
