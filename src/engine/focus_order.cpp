@@ -38,12 +38,13 @@ bool inReach(const World& world, Object& object, const Object* panel) {
          !rectOf(object).empty() && !world.reachable(object);
 }
 
-}  // namespace
-
+// A picture that blocks input across the whole canvas: a panel's dim.
 bool isDim(const Object& object) {
   const ImagePart* image = object.imagePart();
   return image && image->blocksInput && coversCanvas(rectOf(object));
 }
+
+}  // namespace
 
 const Object* topPanel(const World& world) {
   std::vector<Object*> order = drawOrder(world);

@@ -10,8 +10,6 @@ class World;
 
 // A button, slider or toggle that can be used now, wherever it is.
 bool usable(const Object& object);
-// A picture that blocks input across the whole canvas: a panel's dim.
-bool isDim(const Object& object);
 // The panel on top, or null: the parent of the topmost dim (a picture that blocks input across
 // the whole canvas). While one is open the keyboard stays inside it, whatever else a pointer
 // could still reach above its dim.
