@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,33 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/text_renderer.h"
 #include "engine/drawing.h"
 #include "engine/layout.h"
 #include "harness.h"
+#include "memory_fonts.h"
 
 namespace {
-
-// A renderer in memory, for the fonts' own metrics.
-class Fonts {
- public:
-  Fonts()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer_(SDL_CreateSoftwareRenderer(surface_)),
-        metrics_(renderer_) {}
-  ~Fonts() {
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-  }
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
-  engine::FontMetrics& metrics() { return metrics_; }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Renderer* renderer_;
-  backend::TextRenderer metrics_;
-};
 
 struct Glyph {
   std::string text;
@@ -140,7 +118,7 @@ TEST(Board, StrokesAndBarsFallOnTheirTermsAtTheEndsOfTheControls) {
       {"Spray Paint Selected", "a long spray", freeRun("", "tap \"Trigger\"\nframes 6000"),
        "P₂ = ", 2},
   };
-  Fonts fonts;
+  MemoryFonts fonts;
   for (const Board& board : boards) {
     std::optional<float> plainHeight;
     for (bool classroom : {false, true}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "backend/offscreen.h"
 #include "engine/layout.h"
 #include "engine/pointer.h"
 #include "harness.h"
@@ -158,4 +159,46 @@ TEST(Pointer, TapsAndDragsAtCanvasPointsAsTheDriverDoes) {
     ASSERT_EQ(pageOf(touched), page + 1) << "the press and release on Next did not tap it";
     ASSERT_EQ(firstDifference(touched.world(), driven.world()), "");
   }
+}
+
+// A mouse resting over a usable button lightens it a shade, as holding it down darkens it; a
+// title, a button that cannot be used, one below a panel's dim, or a mouse gone from the canvas
+// lightens nothing.
+TEST(Pointer, AMouseOverAButtonLightensIt) {
+  AppHarness app("Main Menu");
+  app.run("frames 60");
+  engine::Pointer pointer(app.world());
+  pointer.setPixelSize(1);
+  auto at = [&](const std::string& name) { return engine::rectOf(app.object(name)).centre(); };
+  const engine::Object& start = app.object("Start Button");
+  EXPECT_EQ(pointer.hovered(), nullptr) << "no mouse yet";
+  pointer.hover(at("Start Button"));
+  EXPECT_EQ(pointer.hovered(), &start);
+  EXPECT_EQ(pointer.look().hovered, &start);
+
+  // Lighter than at rest, and held down darker, on the button's face beside its label.
+  engine::ResourceStore resources{AppHarness::data() / "assets"};
+  backend::OffscreenCanvas canvas{resources};
+  ASSERT_FALSE(canvas.problem()) << *canvas.problem();
+  auto face = [&](engine::PointerLook look) {
+    canvas.draw(app.world(), look);
+    engine::Color c = canvas.picture().at(960 - 230, 540 + 70);
+    return c.r + c.g + c.b;
+  };
+  int rest = face({}), hovered = face(pointer.look()), held = face({&start, &start});
+  EXPECT_GT(hovered, rest + 20);
+  EXPECT_LT(held, rest);
+
+  pointer.hover(at("Title"));
+  EXPECT_EQ(pointer.hovered(), nullptr) << "a title";
+  app.object("Quit Button").buttonPart()->setInteractable(false);
+  pointer.hover(at("Quit Button"));
+  EXPECT_EQ(pointer.hovered(), nullptr) << "a button that cannot be used";
+  pointer.hover(at("Start Button"));
+  app.run("tap \"Settings Button\"\nframes 60");
+  EXPECT_EQ(pointer.hovered(), nullptr) << "below the options' dim";
+  pointer.hover(at("Options Close"));
+  EXPECT_EQ(pointer.hovered(), &app.object("Options Close"));
+  pointer.leave();
+  EXPECT_EQ(pointer.hovered(), nullptr) << "the mouse left";
 }

@@ -54,19 +54,20 @@ TEST(KeyboardFocus, OrderSkipsWhatIsHiddenUnusableOrCovered) {
       {"all shown",
        "",
        [](AppHarness&) {},
-       {"Settings Button", "Start Button", "About Button", "Rate Button", "Quit Button"}},
+       {"Settings Button", "Start Button", "About Button", "Quit Button"}},
       {"hidden",
        "",
-       [](AppHarness& app) { app.object("Rate Button").setActive(false); },
-       {"Settings Button", "Start Button", "About Button", "Quit Button"}},
+       [](AppHarness& app) { app.object("Quit Button").setActive(false); },
+       {"Settings Button", "Start Button", "About Button"}},
       {"not interactable",
        "",
-       [](AppHarness& app) { app.object("Quit Button").buttonPart()->setInteractable(false); },
-       {"Settings Button", "Start Button", "About Button", "Rate Button"}},
+       [](AppHarness& app) { app.object("About Button").buttonPart()->setInteractable(false); },
+       {"Settings Button", "Start Button", "Quit Button"}},
+      // The options button stands above the about panel's dim, but the keys stay in the panel.
       {"covered by the about panel",
        "tap \"About Button\"\nframes 60",
        [](AppHarness&) {},
-       {"Settings Button", "About Close", "Teacher Notes Button"}},
+       {"About Close", "Teacher Notes Button"}},
       {"covered by the options panel",
        "tap \"Settings Button\"\nframes 60",
        [](AppHarness&) {},
@@ -98,10 +99,10 @@ TEST(KeyboardFocus, TabWrapsAroundBothWaysAndTheStateNamesTheFocus) {
     user.key("Shift+Tab");
     backward.push_back(user.focus());
   }
-  EXPECT_EQ(forward, (std::vector<std::string>{"About Button", "Rate Button", "Quit Button",
-                                               "Settings Button", "Start Button", "About Button"}));
-  EXPECT_EQ(backward, (std::vector<std::string>{"Start Button", "Settings Button", "Quit Button",
-                                                "Rate Button", "About Button", "Start Button"}));
+  EXPECT_EQ(forward, (std::vector<std::string>{"About Button", "Quit Button", "Settings Button",
+                                               "Start Button", "About Button", "Quit Button"}));
+  EXPECT_EQ(backward, (std::vector<std::string>{"About Button", "Start Button", "Settings Button",
+                                                "Quit Button", "About Button", "Start Button"}));
   lines = app.run("state");
   EXPECT_EQ(lines.front()["state"]["focus"], "Canvas/Start Button");
 }

@@ -107,7 +107,10 @@ TEST(PressureCooker, SwitchIsUsableOnPagesFiveAndNineOnly) {
   EXPECT_EQ(usable, (std::vector<int>{5, 9}));
 }
 
-TEST(PressureCooker, PageNineShowsNextOnlyWhileTheWholeKelvinDiffersFromT1) {
+// Page 9 is entered frozen at T₁; the first change of the setting shows Next, and it stays
+// whatever the temperature then does: back at T₁, or held at the hottest where more heat does
+// nothing.
+TEST(PressureCooker, PageNineShowsNextOnceTheSettingChanges) {
   AppHarness app("Pressure Cooker Selected");
   guided().to(app, 9);
   EXPECT_NEAR(number(app, "t1"), 60 + 273.15f, 1e-3);
@@ -115,16 +118,29 @@ TEST(PressureCooker, PageNineShowsNextOnlyWhileTheWholeKelvinDiffersFromT1) {
   EXPECT_FALSE(app.visible("Next Button"));  // frozen at T₁
   EXPECT_TRUE(field(app, "isPause"));
 
-  app.run("tap \"Switcher\"\nframes 1");  // medium: 60.1 ºC, 333.25 K, still 333
-  EXPECT_FALSE(app.visible("Next Button"));
-  app.run("frames 3");  // 60.4 ºC, 333.55 K: 334
+  app.run("tap \"Switcher\"\nframes 1");  // medium: 60.1 ºC, still 333 K
   EXPECT_TRUE(app.visible("Next Button"));
-
-  app.run("frames 16");
+  app.run("frames 19");
   tapSwitch(app);                           // high, up to 65 ºC
   app.run("tap \"Switcher\"\nframes 100");  // off, back down to 60 ºC
   EXPECT_NEAR(number(app, "temperature"), 60, 0.01);
-  EXPECT_FALSE(app.visible("Next Button"));
+  EXPECT_TRUE(app.visible("Next Button"));
+
+  // Lit to medium on page 5, the cooker reaches its hottest before page 7 is left.
+  AppHarness hottest("Pressure Cooker Selected");
+  LessonWalk walk = guided();
+  walk.work = [](AppHarness& app, int page) {
+    if (page == 5) app.run("tap \"Switcher\"\nframes 20\ntap \"Switcher\"\nframes 1000");
+  };
+  walk.to(hottest, 9);
+  ASSERT_GT(number(hottest, "temperature"), 120);
+  hottest.run("frames 100");
+  EXPECT_FALSE(hottest.visible("Next Button"));
+  tapSwitch(hottest);  // high: no hotter than before
+  EXPECT_GT(number(hottest, "temperature"), 120);
+  EXPECT_TRUE(hottest.visible("Next Button"));
+  walk.next(hottest);
+  EXPECT_EQ(walk.page(hottest), 10);
 }
 
 TEST(PressureCooker, LeavingPageNineBelowT1TakesTheDecreasingWordings) {
@@ -255,22 +271,6 @@ TEST(PressureCooker, SteamBandsIncludeTheirLowerLimitsAnd120) {
     if (!rates) continue;
     EXPECT_EQ(rates->steam, c.rates->steam) << c.temperature;
     EXPECT_EQ(rates->leak, c.rates->leak) << c.temperature;
-  }
-}
-
-TEST(PressureCooker, WholeKelvinComparisonRoundsHalvesToEven) {
-  struct Case {
-    float kelvin;  // the cooker's temperature, made exactly representable below
-    float t1;
-    bool differs;
-  };
-  for (Case c : {Case{313.15f, 313.15f, false}, Case{313.49f, 313.15f, false},
-                 Case{313.51f, 313.15f, true}, Case{312.5f, 312, false},  // 312.5 goes to 312
-                 Case{313.5f, 313, true},                                 // 313.5 goes to 314
-                 Case{312.6f, 313.4f, false}}) {
-    float celsius = c.kelvin - 273.15f;
-    ASSERT_EQ(celsius + 273.15f, c.kelvin);
-    EXPECT_EQ(pressure_cooker::differsInWholeKelvin(celsius, c.t1), c.differs) << c.kelvin;
   }
 }
 

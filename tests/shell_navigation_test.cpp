@@ -378,6 +378,7 @@ TEST(ShellNavigation, NavigationOperationsSetThePendingSceneAndPlayTheButtonCue)
   control("Quit", {{"call", "SceneManagement.Quit"}});
   board["objects"].push_back({{"prefab", "Settings"}});
   app.scene(board);
+  app.world().setSurroundings({.opensStore = true});  // a device with a store: a phone
   app.run("load \"Navigation Board\"\nframes 1");
 
   for (const auto& [operation, pending] : operations) {
@@ -514,15 +515,17 @@ TEST(ShellNavigation, TheOptionsButtonCannotBeReachedOnTheLoadingScene) {
   EXPECT_EQ(events(lines, "ignored")[0]["reason"], "not interactable");
 }
 
-// The browser reports no store and no way to quit: the main menu leaves those buttons out, and
-// About takes the middle of the row it shared with Rate Us. The desktop keeps all four.
+// Neither the window nor the browser has a store, and the browser no way to quit: the main menu
+// leaves those buttons out, and About takes the middle of the row it shared with Rate Us. The
+// desktop (the default) keeps Quit; a device with a store keeps all four.
 TEST(ShellSurroundings, TheMainMenuLeavesOutWhatTheDeviceDoesNotOffer) {
   struct Case {
     platform::Surroundings around;
     bool rate, quit;
     float aboutX;
   };
-  const Case cases[] = {{{}, true, true, -280},
+  const Case cases[] = {{{}, false, true, 0},
+                        {{.opensStore = true}, true, true, -280},
                         {{.canQuit = false, .opensStore = false}, false, false, 0},
                         {{.canQuit = true, .opensStore = false}, false, true, 0},
                         {{.canQuit = false, .opensStore = true}, true, false, -280}};

@@ -148,7 +148,9 @@ TEST(ShellPanels, TheChosenScientistsCardIsFramedUntilAnotherIsChosen) {
       EXPECT_GT(frame.right, inside.right);
       EXPECT_LT(frame.bottom, inside.bottom);
       EXPECT_GT(frame.top, inside.top);
-      EXPECT_FALSE(app.world().reachable(app.object(card))) << "the frame takes no taps";
+      // The chosen card is covered by its frame: chosen already, it hands the keyboard's focus
+      // to its experiments.
+      EXPECT_EQ(app.world().reachable(app.object(card)), "covered by " + mark);
     }
   }
 }
@@ -234,13 +236,12 @@ TEST(ShellPanels, TheAboutPanelClosesByEscapeOrATapBesideItAndNeverUnderTheOptio
   EXPECT_FALSE(app.visible("About Panel"));
   EXPECT_EQ(cues.clips, std::vector<std::string>{panelCue});
 
-  // The options button stands above the about panel's dim: it opens the options in place of
-  // the about panel, by a tap or by the keyboard, and the options' dim then covers the about
-  // button.
-  for (const char* opening : {"tap \"Settings Button\"", "key Shift+Tab\nkey Return"}) {
-    SCOPED_TRACE(opening);
+  // The options button stands above the about panel's dim: a tap on it opens the options in
+  // place of the about panel (the keys stay inside the panel), and the options' dim then covers
+  // the about button.
+  for (int round = 0; round < 2; ++round) {
     open();
-    app.run(std::string(opening) + "\nframes 1");
+    app.run("tap \"Settings Button\"\nframes 1");
     EXPECT_TRUE(app.visible("Options Panel"));
     EXPECT_FALSE(app.visible("About Panel"));
     auto lines = app.run("tap \"About Button\"\nframes 30");

@@ -77,16 +77,16 @@ void OffscreenCanvas::prepareStandby(const engine::World& world) {
   preparer_->standby(world, surface_->w, surface_->h);
 }
 
-void OffscreenCanvas::draw(const engine::World& world, const engine::Object* pressed) {
+void OffscreenCanvas::draw(const engine::World& world, engine::PointerLook pointer) {
   if (!painter_) return;
-  painter_->draw(world, pressed);
+  painter_->draw(world, pointer);
   SDL_RenderPresent(renderer_);
 }
 
 engine::Damage OffscreenCanvas::drawChanges(const engine::World& world,
-                                            const engine::Object* pressed) {
+                                            engine::PointerLook pointer) {
   if (!painter_) return {};
-  engine::Damage damage = painter_->changes(world, pressed, !drawnChanges_);
+  engine::Damage damage = painter_->changes(world, pointer, !drawnChanges_);
   drawnChanges_ = true;
   painter_->paintChanges(damage);
   painter_->endFrame();

@@ -34,11 +34,11 @@ class OffscreenCanvas {
 
   // Why nothing can be drawn, if so.
   const std::optional<std::string>& problem() const { return problem_; }
-  // `pressed`: a control to draw as held down under the pointer.
-  void draw(const engine::World& world, const engine::Object* pressed = nullptr);
+  // `pointer`: a control to draw as held down under the pointer, or hovered.
+  void draw(const engine::World& world, engine::PointerLook pointer = {});
   // Draws only what changed since the last drawChanges, as the window does; the first draws it
   // all. Returns what it drew.
-  engine::Damage drawChanges(const engine::World& world, const engine::Object* pressed = nullptr);
+  engine::Damage drawChanges(const engine::World& world, engine::PointerLook pointer = {});
   // Waits for the pictures being prepared in the background and makes them textures, as a
   // window does in the rest of each frame's time.
   void awaitPictures() { painter_->pictures().prepareNow({}); }

@@ -19,16 +19,16 @@ SDL_Rect rectOf(const engine::PixelRect& rect) { return SDL_Rect{rect.x, rect.y,
 Painter::Painter(SDL_Renderer* renderer, const engine::ResourceStore& resources)
     : renderer_(renderer), pictures_(renderer, resources), text_(renderer) {}
 
-void Painter::draw(const engine::World& world, const engine::Object* pressed) {
-  paint(compose(world, pressed));
+void Painter::draw(const engine::World& world, engine::PointerLook pointer) {
+  paint(compose(world, pointer));
   endFrame();
 }
 
 const std::vector<engine::DrawCommand>& Painter::compose(const engine::World& world,
-                                                         const engine::Object* pressed) {
+                                                         engine::PointerLook pointer) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pressed, width, height);
+  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pointer, width, height);
   prepareGrowth(commands);
   return commands;
 }
@@ -93,11 +93,11 @@ void Painter::paint(const std::vector<engine::DrawCommand>& commands,
   within_.reset();
 }
 
-engine::Damage Painter::changes(const engine::World& world, const engine::Object* pressed,
+engine::Damage Painter::changes(const engine::World& world, engine::PointerLook pointer,
                                 bool whole) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  composed_ = &compose(world, pressed);
+  composed_ = &compose(world, pointer);
   if (whole) return engine::Damage{.whole = true, .rects = {}};
   return engine::damageBetween(
       shown_, *composed_, {0, 0, width, height},

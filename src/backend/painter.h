@@ -24,8 +24,8 @@ class Painter {
  public:
   Painter(SDL_Renderer* renderer, const engine::ResourceStore& resources);
 
-  // `pressed` is the control that the pointer holds down, or null.
-  void draw(const engine::World& world, const engine::Object* pressed);
+  // `pointer`: the controls held down and hovered by the pointer.
+  void draw(const engine::World& world, engine::PointerLook pointer);
   const engine::Viewport& viewport() const { return drawing_.viewport(); }
   // The surface that a software renderer draws on, whose translucent fills (fades, dims) the
   // painter then blends itself: SDL blends them pixel by pixel, too slowly for a whole canvas.
@@ -44,7 +44,7 @@ class Painter {
   // valid until the next compose; and carrying them out, all of them or only what falls in
   // `within` (the rest of the target is left as it was). Call endFrame once the frame is done.
   const std::vector<engine::DrawCommand>& compose(const engine::World& world,
-                                                  const engine::Object* pressed);
+                                                  engine::PointerLook pointer);
   void paint(const std::vector<engine::DrawCommand>& commands,
              std::optional<engine::PixelRect> within = std::nullopt);
   void endFrame();
@@ -52,7 +52,7 @@ class Painter {
   // Drawing only what changed, onto a target that keeps the last frame painted this way: the
   // frame's commands and what of them differs from that frame (everything when `whole`), then
   // painting that damage and keeping the commands as what the target shows.
-  engine::Damage changes(const engine::World& world, const engine::Object* pressed, bool whole);
+  engine::Damage changes(const engine::World& world, engine::PointerLook pointer, bool whole);
   void paintChanges(const engine::Damage& damage);
 
  private:

@@ -193,6 +193,7 @@ void Window::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_->cancel();
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_->leave();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -219,14 +220,17 @@ void Window::handle(const SDL_Event& event) {
         pointer_->press(canvasPoint(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID)
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
         pointer_->move(canvasPoint(event.motion.x, event.motion.y));
+        pointer_->hover(canvasPoint(event.motion.x, event.motion.y));
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
         pointer_->release(canvasPoint(event.button.x, event.button.y));
       break;
     case SDL_FINGERDOWN:
+      pointer_->leave();
       if (!fingerDown_) {
         fingerDown_ = true;
         finger_ = event.tfinger.fingerId;
@@ -306,7 +310,7 @@ void Window::draw() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   bool kept = keepFrame(width, height);
-  engine::Damage damage = painter_->changes(world_, pointer_->pressed(), frameLost_ || !kept);
+  engine::Damage damage = painter_->changes(world_, pointer_->look(), frameLost_ || !kept);
   presented_ = !damage.none();
   if (presented_) {
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);

@@ -57,6 +57,12 @@ std::optional<PixelRect> intersection(const PixelRect& a, const PixelRect& b) {
   return common;
 }
 
+PixelBox bounds(const PixelBox& a, const PixelBox& b) {
+  float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  float right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {left, top, right - left, bottom - top};
+}
+
 std::uint8_t channel(float value) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0l, 255l));
 }
@@ -74,19 +80,19 @@ Color mix(Color a, Color b, float t) {
 
 }  // namespace
 
-const std::vector<DrawCommand>& Drawing::draw(const World& world, const Object* pressed,
+const std::vector<DrawCommand>& Drawing::draw(const World& world, PointerLook pointer,
                                               int pixelWidth, int pixelHeight) {
   standby_ = false;
-  return drawAll(world, pressed, pixelWidth, pixelHeight);
+  return drawAll(world, pointer, pixelWidth, pixelHeight);
 }
 
 const std::vector<DrawCommand>& Drawing::drawStandby(const World& world, int pixelWidth,
                                                      int pixelHeight) {
   standby_ = true;
-  return drawAll(world, nullptr, pixelWidth, pixelHeight);
+  return drawAll(world, {}, pixelWidth, pixelHeight);
 }
 
-const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Object* pressed,
+const std::vector<DrawCommand>& Drawing::drawAll(const World& world, PointerLook pointer,
                                                  int pixelWidth, int pixelHeight) {
   commands_.clear();
   viewport_ = Viewport::fit(pixelWidth, pixelHeight);
@@ -103,10 +109,13 @@ const std::vector<DrawCommand>& Drawing::drawAll(const World& world, const Objec
   contexts_.clear();
   growths_.clear();
   classroom_ = world.classroom();
+  texts_.clear();
   for (Object* object : drawOrder(world, standby_)) {
     Context context = contextOf(*object);
     contexts_[object] = context;
-    if (context.alpha > 0) drawObject(*object, context, object == pressed);
+    hideTextBelow(*object, context);
+    if (context.alpha > 0)
+      drawObject(*object, context, object == pointer.pressed, object == pointer.hovered);
   }
   if (const Object* focused = world.keyboard().ring(); focused && !standby_) drawRing(*focused);
   clip(std::nullopt);
@@ -164,7 +173,7 @@ PixelBox Drawing::boxOf(const Object& object, platform::Vector2 origin,
   return PixelBox{centre.x - width / 2, centre.y - height / 2, width, height};
 }
 
-void Drawing::drawObject(const Object& object, const Context& context, bool pressed) {
+void Drawing::drawObject(const Object& object, const Context& context, bool pressed, bool hovered) {
   PixelBox box = boxOf(object, context);
   PixelBox restBox = context.easing ? boxOf(object, context.restOrigin, context.restScale) : box;
   if (const ImagePart* image = object.imagePart()) {
@@ -172,6 +181,7 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
   } else if (object.buttonPart()) {
     drawPlainButton(snap(box), snap(restBox), context, pressed);
   }
+  if (hovered && !pressed && !standby_) drawHover(object, context);
   if (const TogglePart* toggle = object.togglePart()) drawSwitch(*toggle, box, restBox, context);
   if (const SliderPart* slider = object.sliderPart();
       slider && !object.imagePart() && !slider->handle)
@@ -211,6 +221,7 @@ void Drawing::drawObject(const Object& object, const Context& context, bool pres
     }
   }
   if (stretched) stretchFrom(first, restBox, box, pixelScale / laidScale);
+  noteText(object, first);
 }
 
 std::pair<PixelBox, float> Drawing::laidOut(const Object& object, const Context& context) const {
@@ -306,6 +317,28 @@ void Drawing::showCanvas(const PixelBox& laid, const PixelBox& box, float by) {
   const float laidX = laid.x + laid.w / 2, x = box.x + box.w / 2;
   auto laidAt = [&](int edge) { return laidX + (static_cast<float>(edge) - x) / by; };
   typesetter_.showWithin(laidAt(canvas_.x), laidAt(canvas_.x + canvas_.w));
+}
+
+void Drawing::hideTextBelow(const Object& object, const Context& context) {
+  const ImagePart* image = object.imagePart();
+  if (!image || !image->blocksInput || context.alpha < 1) return;
+  PixelRect cover = snap(boxOf(object, context));
+  std::erase_if(texts_, [&](const NotedText& text) {
+    const PixelRect& t = text.box;
+    return t.x >= cover.x && t.y >= cover.y && t.x + t.w <= cover.x + cover.w &&
+           t.y + t.h <= cover.y + cover.h;
+  });
+}
+
+void Drawing::noteText(const Object& object, std::size_t first) {
+  std::optional<PixelBox> covered;
+  for (std::size_t i = first; i < commands_.size(); ++i) {
+    const auto* text = std::get_if<DrawText>(&commands_[i]);
+    if (!text) continue;
+    PixelBox run{text->x, text->y, text->width, text->height};
+    covered = covered ? bounds(*covered, run) : run;
+  }
+  if (covered) texts_.push_back({&object, snap(*covered)});
 }
 
 void Drawing::stretchFrom(std::size_t first, const PixelBox& rest, const PixelBox& box, float by) {
@@ -462,6 +495,21 @@ Drawing::Outline Drawing::outlineOf(const Object& object, const Context& context
   return {box, 0};
 }
 
+void Drawing::drawHover(const Object& object, const Context& context) {
+  const ButtonPart* button = object.buttonPart();
+  if (!button || !button->interactable() || context.disabled) return;
+  Outline outline = outlineOf(object, context);
+  // Inside the picture's dark outline and its shadow, so that only the face lightens.
+  float inset =
+      6 * viewport_.scale * std::min(std::abs(context.scale.x), std::abs(context.scale.y));
+  const PixelBox& box = outline.box;
+  PixelRect to = snap(PixelBox{box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 3 * inset});
+  if (empty(to)) return;
+  float radius = std::max(0.0f, outline.corner - inset);
+  if (DrawPicture* drawn = picture(to, Color{}, context))
+    drawn->svg = veil(to.w, to.h, std::min(radius, std::min(to.w, to.h) / 2.0f));
+}
+
 void Drawing::drawRing(const Object& focused) {
   auto found = contexts_.find(&focused);
   if (found == contexts_.end() || found->second.alpha <= 0) return;
@@ -476,10 +524,47 @@ void Drawing::drawRing(const Object& focused) {
   if (!to) return;
   // Along the middle of the band, at the same distance from the outline all round.
   float radius = outline.corner + gap + thickness / 2;
+  PixelRect inner = snap(box);
+  if (coversOthersText(focused, *to)) {
+    // Outside, it would hide a neighbour's words: drawn over the control's own rim instead, no
+    // wider than the margin that its own words leave.
+    thickness = std::max(2.0f, std::min(thickness, ownMargin(focused, inner)));
+    radius = std::max(0.0f, outline.corner - thickness / 2);
+    to = intersection(inner, canvas_);
+    if (!to) return;
+  }
   float shortest = static_cast<float>(std::min(to->w, to->h)) - thickness;
   DrawPicture& drawn = commands_.add<DrawPicture>();
   drawn.to = *to;
   drawn.svg = focusRing(to->w, to->h, std::min(radius, shortest / 2), thickness);
+}
+
+namespace {
+
+bool within(const Object& object, const Object& control) {
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == &control) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Drawing::coversOthersText(const Object& focused, const PixelRect& ring) const {
+  for (const NotedText& text : texts_)
+    if (!within(*text.object, focused) && intersection(text.box, ring)) return true;
+  return false;
+}
+
+float Drawing::ownMargin(const Object& focused, const PixelRect& inner) const {
+  float margin = static_cast<float>(std::min(inner.w, inner.h)) / 2;
+  for (const NotedText& text : texts_) {
+    if (!within(*text.object, focused)) continue;
+    const PixelRect& t = text.box;
+    margin = std::min({margin, static_cast<float>(t.x - inner.x), static_cast<float>(t.y - inner.y),
+                       static_cast<float>(inner.x + inner.w - t.x - t.w),
+                       static_cast<float>(inner.y + inner.h - t.y - t.h)});
+  }
+  return margin;
 }
 
 void Drawing::drawParticles(const Object& object, const ParticlePart& particles,

@@ -12,6 +12,15 @@
 
 namespace engine {
 
+// What the pointer shows on the controls: the one it holds down (darker) and the one a mouse
+// rests over (a shade lighter). A control alone is the one held down.
+struct PointerLook {
+  PointerLook(const Object* held = nullptr, const Object* under = nullptr)
+      : pressed(held), hovered(under) {}
+  const Object* pressed;
+  const Object* hovered;
+};
+
 // Turns the world as it is now into the draw commands of one frame, for a canvas of pixels of
 // any size: the 1920×1080 canvas letterboxed into it (see Viewport), then the visible objects in
 // drawOrder, each with the pose of its animator and of the animators above it, clipped to the
@@ -20,8 +29,9 @@ namespace engine {
 // How parts look:
 // - an image: its picture stretched over the object's rect (the picture's own size where the
 //   object has none), tinted by its colour, cut to its fill amount, sliced where it asks;
-// - a button: its image, darker while pressed; flat grey, with grey-dark labels, while it cannot
-//   be used (a button without an image is drawn as a plain rounded button);
+// - a button: its image, darker while pressed, a shade lighter while a mouse rests over it; flat
+//   grey, with grey-dark labels, while it cannot be used (a button without an image is drawn as
+//   a plain rounded button);
 // - a toggle: a switch across its rect, knob right and orange when on, left and grey when off;
 // - a slider: its image and children (the handle and the fill place themselves); a slider with
 //   neither image nor handle is drawn as a plain track with a knob;
@@ -30,16 +40,16 @@ namespace engine {
 // - a text: set in the object's rect (see Typesetter); in classroom mode the texts of an object
 //   with a classroom zoom are set larger together, as far as they fit in their rects;
 // - the keyboard's focus ring, last: a rounded outline around the focused control, a circle
-//   around a square one.
+//   around a square one; where it would cover the words of another object, along the inside of
+//   the control's outline instead.
 //
 // One per backend canvas: it keeps text layouts between frames.
 class Drawing {
  public:
   explicit Drawing(FontMetrics& metrics) : metrics_(metrics), typesetter_(metrics) {}
 
-  // `pressed` is the control that the pointer holds down, or null. The commands stay valid
-  // until the next call.
-  const std::vector<DrawCommand>& draw(const World& world, const Object* pressed, int pixelWidth,
+  // The commands stay valid until the next call.
+  const std::vector<DrawCommand>& draw(const World& world, PointerLook pointer, int pixelWidth,
                                        int pixelHeight);
   // The commands of every object of the world, shown now or not, each as it looks with its
   // animators at rest (see AnimatorPart::restPose), without the dots of particles and the focus
@@ -63,12 +73,14 @@ class Drawing {
     platform::Vector2 restScale{1, 1};
   };
 
-  const std::vector<DrawCommand>& drawAll(const World& world, const Object* pressed, int pixelWidth,
+  const std::vector<DrawCommand>& drawAll(const World& world, PointerLook pointer, int pixelWidth,
                                           int pixelHeight);
   Context contextOf(const Object& object) const;
   PixelBox boxOf(const Object& object, const Context& context) const;
   PixelBox boxOf(const Object& object, platform::Vector2 origin, platform::Vector2 scale) const;
-  void drawObject(const Object& object, const Context& context, bool pressed);
+  void drawObject(const Object& object, const Context& context, bool pressed, bool hovered);
+  // The lighter shade of a button that a mouse rests over, over its picture and under its label.
+  void drawHover(const Object& object, const Context& context);
   // How the texts of a parent with a classroom zoom grow in classroom mode: `by` times, from the
   // top left of the rectangle that holds all of their rectangles, and inside it and the parent's
   // own rectangle, keeping the margins they keep at its top left on its other sides too. A text
@@ -102,6 +114,14 @@ class Drawing {
   static PixelBox switchBox(PixelBox box);
   // Around the keyboard's focused control and along its outline, over everything else.
   void drawRing(const Object& focused);
+  // A blocking picture hides the words drawn below it: a panel over the scene.
+  void hideTextBelow(const Object& object, const Context& context);
+  // Notes where the text commands from `first` on, the object's words, lie.
+  void noteText(const Object& object, std::size_t first);
+  // Whether the ring's rect meets words that are not the focused control's own.
+  bool coversOthersText(const Object& focused, const PixelRect& ring) const;
+  // The room between the control's outline and its own words, at most half its shorter side.
+  float ownMargin(const Object& focused, const PixelRect& inner) const;
   void drawParticles(const Object& object, const ParticlePart& particles, const Context& context);
   // A picture command in `tint` and the context's alpha, rotation and flips; null where it
   // would not show.
@@ -116,7 +136,12 @@ class Drawing {
   std::unordered_map<const Object*, Context> contexts_;
   std::unordered_map<const Object*, Growth> growths_;  // this frame's, by the parent
   bool classroom_ = false;                             // the world's mode this frame
-  bool standby_ = false;                               // drawing every object at rest
+  struct NotedText {
+    const Object* object;
+    PixelRect box;
+  };
+  std::vector<NotedText> texts_;  // the frame's words so far, each object's in one box
+  bool standby_ = false;          // drawing every object at rest
   CommandList commands_;
 };
 

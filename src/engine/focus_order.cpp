@@ -17,9 +17,48 @@ bool usable(const Object& object) {
   return isControl(object);
 }
 
+namespace {
+
+bool coversCanvas(const Rect& rect) {
+  return rect.left <= -canvasWidth / 2 && rect.right >= canvasWidth / 2 &&
+         rect.bottom <= -canvasHeight / 2 && rect.top >= canvasHeight / 2;
+}
+
+bool inside(const Object& object, const Object* panel) {
+  if (!panel) return true;
+  for (const Object* o = &object; o; o = o->parent())
+    if (o == panel) return true;
+  return false;
+}
+
+// Shown, not covered, with a place on the canvas and inside `panel`: a key could reach it were
+// it usable.
+bool inReach(const World& world, Object& object, const Object* panel) {
+  return object.keyboardStop && isControl(object) && inside(object, panel) &&
+         !rectOf(object).empty() && !world.reachable(object);
+}
+
+// A picture that blocks input across the whole canvas: a panel's dim.
+bool isDim(const Object& object) {
+  const ImagePart* image = object.imagePart();
+  return image && image->blocksInput && coversCanvas(rectOf(object));
+}
+
+}  // namespace
+
+const Object* topPanel(const World& world) {
+  std::vector<Object*> order = drawOrder(world);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (isDim(**it)) return (*it)->parent();
+  return nullptr;
+}
+
 bool focusable(const World& world, Object& object) {
-  return object.keyboardStop && usable(object) && !rectOf(object).empty() &&
-         !world.reachable(object);
+  return usable(object) && inReach(world, object, topPanel(world));
+}
+
+bool waiting(const World& world, Object& object) {
+  return !usable(object) && inReach(world, object, topPanel(world));
 }
 
 std::vector<Object*> focusOrder(const World& world) {
@@ -28,8 +67,9 @@ std::vector<Object*> focusOrder(const World& world) {
     Rect rect;
   };
   std::vector<Placed> placed;
+  const Object* panel = topPanel(world);
   world.forEachObject([&](Object& o) {
-    if (focusable(world, o)) placed.push_back({&o, rectOf(o)});
+    if (usable(o) && inReach(world, o, panel)) placed.push_back({&o, rectOf(o)});
   });
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
     return a.rect.centre().y > b.rect.centre().y;

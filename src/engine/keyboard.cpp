@@ -133,7 +133,7 @@ std::optional<std::string> Keyboard::escape() {
 }
 
 void Keyboard::settle() {
-  if (focused_ && focusable(world_, *focused_)) return;
+  if (focused_ && (focusable(world_, *focused_) || keepsWaiting(*focused_))) return;
   if (focused_ && !gone(*focused_)) covered_.push_back(focused_);
   focused_ = nullptr;
   while (!covered_.empty()) {
@@ -149,6 +149,13 @@ void Keyboard::settle() {
   for (Object* o : focusOrder(world_)) {
     if (o->focusRank > 0 && (!focused_ || o->focusRank < focused_->focusRank)) focused_ = o;
   }
+}
+
+bool Keyboard::keepsWaiting(Object& control) const {
+  if (control.focusRank == 0 || !waiting(world_, control)) return false;
+  for (Object* o : focusOrder(world_))
+    if (o->focusRank > 0 && o->focusRank < control.focusRank) return false;
+  return true;
 }
 
 void Keyboard::objectGone(const Object& object) {

@@ -42,7 +42,9 @@ std::optional<Key> keyNamed(std::string_view name);
 // - When the focused control can no longer be reached, the focus goes back to the control
 //   that was focused when something covered it, once that can be reached again; otherwise to
 //   the reachable control with the lowest focus rank; otherwise nowhere until the next Tab. A
-//   scene load starts afresh.
+//   ranked control that only waits (shown but not usable for now: Next while its page is typed)
+//   keeps the focus while no control of a lower rank can take it. A scene load starts afresh.
+// - While a panel is open (topPanel) the focus stays inside it.
 // - A pointer press hides the ring until the next key.
 class Keyboard final : public Observer {
  public:
@@ -73,6 +75,7 @@ class Keyboard final : public Observer {
   std::optional<std::string> activate(Key key, bool repeat);
   std::optional<std::string> step(Key key);
   std::optional<std::string> escape();
+  bool keepsWaiting(Object& control) const;
 
   World& world_;
   Object* focused_ = nullptr;

@@ -115,6 +115,14 @@ const Object* Pointer::pressed() const {
   return held_;
 }
 
+const Object* Pointer::hovered() const {
+  if (!hover_) return nullptr;
+  Object* under = controlAt(*hover_);
+  if (!under || !under->buttonPart() || !under->buttonPart()->interactable()) return nullptr;
+  if (world_.reachable(*under, *hover_)) return nullptr;
+  return under;
+}
+
 void Pointer::objectGone(const Object& object) {
   if (held_ == &object) held_ = nullptr;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "engine/drawing.h"
 #include "engine/object.h"
 #include "engine/observer.h"
 #include "engine/world.h"
@@ -32,9 +35,16 @@ class Pointer final : public Observer {
   void move(platform::Vector2 point);
   void release(platform::Vector2 point);
   void cancel();
+  // A mouse over the canvas, pressed or not, at a canvas point; a finger never hovers. `leave`:
+  // the mouse went off the canvas or a finger took over.
+  void hover(platform::Vector2 point) { hover_ = point; }
+  void leave() { hover_.reset(); }
 
   // The button or toggle held down with the pointer still over it, for its pressed look.
   const Object* pressed() const;
+  // The usable button that a mouse rests over now, as the scene is now, for its lighter look.
+  const Object* hovered() const;
+  PointerLook look() const { return {pressed(), hovered()}; }
 
   void objectGone(const Object& object) override;
 
@@ -51,6 +61,7 @@ class Pointer final : public Observer {
   float pixel_ = 1;
   platform::Vector2 pressedAt_;
   bool grabbed_ = false;  // the slider was pressed on its handle
+  std::optional<platform::Vector2> hover_;
 };
 
 // The number in [low, high] with the fewest decimals (the one nearest the middle of several).

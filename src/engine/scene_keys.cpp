@@ -79,7 +79,8 @@ std::vector<SceneForm> table() {
         numbers("size", 2, 2, {0, 0}, "width and height in pixels, each from 0 to 16384"),
         count("focus", 0,
               "on a control: where the keyboard's focus goes when it has nowhere else, the lowest "
-              "reachable rank above 0 first; 0 never"),
+              "reachable rank above 0 first; a ranked control that is shown but not usable for "
+              "now keeps the focus while no lower rank can take it; 0 never"),
         count("escape", 0,
               "on a control: Escape taps it, the lowest reachable rank above 0 first (a panel's "
               "close before the scene's back); 0 never"),

@@ -74,6 +74,14 @@ std::string focusRing(int width, int height, float radius, float thickness) {
          "\" stroke=\"#FFFFFF\"/></svg>";
 }
 
+std::string veil(int width, int height, float radius) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+         number(static_cast<float>(width)) + " " + number(static_cast<float>(height)) +
+         "\"><rect width=\"" + number(static_cast<float>(width)) + "\" height=\"" +
+         number(static_cast<float>(height)) + "\" rx=\"" + number(radius) +
+         "\" fill=\"#FFFFFF\" fill-opacity=\"0.18\"/></svg>";
+}
+
 std::string switchDrawing(int width, int height, bool on, float outline) {
   float w = static_cast<float>(width), h = static_cast<float>(height);
   float knob = h / 2 - outline * 1.5f;

@@ -24,6 +24,8 @@ std::string switchDrawing(int width, int height, bool on, float outline);
 // along the inside of the picture's edge, the middle of the band turning its corners at `radius`.
 // Against any background one of its two colours has a contrast of at least 4.5 to 1.
 std::string focusRing(int width, int height, float radius, float thickness);
+// A translucent white rounded rect: the lighter shade of a button under a mouse.
+std::string veil(int width, int height, float radius);
 // A white disc filling its square, tinted to each particle's colour.
 inline constexpr std::string_view dot =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"

@@ -1,7 +1,6 @@
 #include "lessons/pressure_cooker_story_line.h"
 
 #include <array>
-#include <cmath>
 
 #include "lessons/gas_law.h"
 #include "lessons/pressure_cooker_texts.h"
@@ -63,11 +62,6 @@ std::optional<SteamRates> steamBand(float temperature) {
   if (temperature < 70) return SteamRates{50, 0};
   if (temperature < boilingBand) return SteamRates{100, 5};
   return SteamRates{600, 50};
-}
-
-bool differsInWholeKelvin(float celsius, float t1) {
-  // nearbyint rounds ties to even under the default rounding mode, which the app never changes.
-  return std::nearbyint(celsius + kelvinOffset) != std::nearbyint(t1);
 }
 
 }  // namespace pressure_cooker
@@ -234,7 +228,9 @@ void PressureCookerStoryLine::showSteamAndBoiling() {
 
 void PressureCookerStoryLine::gateNextOnPageNine() {
   if (dialoguepage != 9) return;
-  nextbutton->object().setActive(pressure_cooker::differsInWholeKelvin(temperature, t1));
+  // Page 9 is entered frozen, and only the switch releases it: once the learner has changed the
+  // setting they may go on, even where the temperature cannot follow (heating at the hottest).
+  nextbutton->object().setActive(!isPause);
 }
 
 void PressureCookerStoryLine::resetBeforeStop() { isPause = false; }

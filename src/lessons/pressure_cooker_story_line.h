@@ -27,10 +27,6 @@ struct SteamRates {
 // where the rates keep their last values.
 std::optional<SteamRates> steamBand(float temperature);
 
-// Whether the cooker at `celsius` differs from the initial `t1` (K) in whole kelvin, each taken to
-// the nearest whole number with a half going to the even neighbour.
-bool differsInWholeKelvin(float celsius, float t1);
-
 }  // namespace pressure_cooker
 
 // Gay-Lussac's law with a sealed pressure cooker on a gas stove: the learner taps the stove

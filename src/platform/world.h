@@ -21,14 +21,14 @@ struct SaveOutcome {
 };
 
 // What the device around the app offers, and what the learner has asked of it, as the backend
-// reports it. A window can close and has a store to be rated in; a page of the browser stays
-// until its tab is closed and has no store. A learner who asks the system for less motion gets
-// backdrops that stand still and fades cut short; a lesson's own animations stay, as they are
+// reports it. A window can close; a page of the browser stays until its tab is closed. Neither
+// has a store to rate the app in: that is a phone's. A learner who asks the system for less motion
+// gets backdrops that stand still and fades cut short; a lesson's own animations stay, as they are
 // the experiment. A page is taken to be worked by a finger on a touch screen, a window by a
 // mouse.
 struct Surroundings {
   bool canQuit = true;
-  bool opensStore = true;
+  bool opensStore = false;
   bool reducedMotion = false;
   bool touchScreen = false;
 };

@@ -44,9 +44,9 @@ void SceneManagement::describe(platform::ComponentBuilder<SceneManagement>& type
       .sceneOperation("SceneLoad", &S::SceneLoad)
       .operation("SelectScientist", &S::SelectScientist)
       .operation("MainMenu", &S::MainMenu)
-      .lookupWhereHeld("Rate Button", &S::rateButton)
-      .lookupWhereHeld("Quit Button", &S::quitButton)
-      .lookupWhereHeld("About Button", &S::aboutButton)
+      .expectsWhereHeld("Rate Button")
+      .expectsWhereHeld("Quit Button")
+      .expectsWhereHeld("About Button")
       .expectsWhereHeld("Leave Question");
   for (const Lesson& lesson : lessons()) {
     type.operation(std::string(lesson.navigation),
@@ -76,7 +76,10 @@ void SceneManagement::sceneStart() {
 
 void SceneManagement::fitToSurroundings() {
   const platform::Surroundings& around = world().surroundings();
-  if (rateButton && !around.opensStore && rateButton->activeSelf()) {
+  platform::SceneObject* rateButton = world().find("Rate Button");
+  platform::SceneObject* quitButton = world().find("Quit Button");
+  platform::SceneObject* aboutButton = world().find("About Button");
+  if (rateButton && !around.opensStore) {
     rateButton->setActive(false);
     if (aboutButton) {
       platform::Vector3 about = aboutButton->localPosition();

@@ -64,10 +64,6 @@ class SceneManagement : public platform::Component {
 
   std::string app_id;
   std::string interstitialAd_id;
-  // The main menu's buttons; null in the scenes without them.
-  platform::SceneObject* rateButton = nullptr;
-  platform::SceneObject* quitButton = nullptr;
-  platform::SceneObject* aboutButton = nullptr;
 
  private:
   // What the advertisement's events act on. The handlers hold it, not the component: an
@@ -79,7 +75,8 @@ class SceneManagement : public platform::Component {
   std::string sceneAfterLoading();
   void navigate(std::string scene);
   void askOrLeave(Leaving where);
-  // Leaves out the buttons of what the device does not offer.
+  // Leaves out the main menu's buttons of what the device does not offer. They are found as the
+  // scene starts, not kept: a scene manager may outlive the scene it first started in.
   void fitToSurroundings();
 
   std::shared_ptr<platform::Interstitial> interstitial;

@@ -76,9 +76,9 @@ void Canvas::handOverFiles(const std::vector<engine::DrawCommand>& commands) {
       pictureOf(*picture);
 }
 
-bool Canvas::draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+bool Canvas::draw(const engine::World& world, engine::PointerLook pointer, int width, int height,
                   bool whole) {
-  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pressed, width, height);
+  const std::vector<engine::DrawCommand>& commands = drawing_.draw(world, pointer, width, height);
   worldFrame_ = world.frameCount();
   std::vector<engine::PixelRect> settled = followGrowth(commands);
   whole = whole || width != shownWidth_ || height != shownHeight_;

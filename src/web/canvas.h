@@ -23,11 +23,11 @@ class Canvas final : public engine::FontMetrics {
  public:
   explicit Canvas(const engine::ResourceStore& resources);
 
-  // `pressed`: the control the pointer holds down, or null. Sizes in pixels of the canvas.
+  // `pointer`: the controls the pointer holds down and rests over. Sizes in pixels of the canvas.
   // Only what changed since the last frame drawn is drawn again, and nothing when nothing did;
   // `whole` draws all of it (the canvas was cleared, resized or lost its context). Returns
   // whether anything was drawn.
-  bool draw(const engine::World& world, const engine::Object* pressed, int width, int height,
+  bool draw(const engine::World& world, engine::PointerLook pointer, int width, int height,
             bool whole);
 
   // Hands the browser the pictures the world will show next, for it to decode them ahead: the

@@ -603,10 +603,16 @@ mergeInto(LibraryManager.library, {
       Web.canvas.focus({preventScroll: true});
       if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
       Web.canvas.setPointerCapture(event.pointerId);
+      if (event.pointerType !== 'mouse') send(5, event);
       send(0, event);
       event.preventDefault();
     });
-    Web.canvas.addEventListener('pointermove', function(event) { send(1, event); });
+    // A mouse shows what it rests over (4); a finger or a pen does not (5).
+    Web.canvas.addEventListener('pointermove', function(event) {
+      send(1, event);
+      send(event.pointerType === 'mouse' ? 4 : 5, event);
+    });
+    Web.canvas.addEventListener('pointerleave', function(event) { send(5, event); });
     Web.canvas.addEventListener('pointerup', function(event) { send(2, event); });
     Web.canvas.addEventListener('pointercancel', function(event) { send(3, event); });
     // The canvas holds the page's focus so that Tab stays in the lessons. A key with Ctrl, Alt

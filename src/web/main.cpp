@@ -161,6 +161,8 @@ class WebApp {
       case 0: pointer_.press(at); break;
       case 1: pointer_.move(at); break;
       case 2: pointer_.release(at); break;
+      case 4: pointer_.hover(at); break;
+      case 5: pointer_.leave(); break;
       default: pointer_.cancel(); break;
     }
   }
@@ -282,7 +284,7 @@ class WebApp {
   bool draw(bool whole) {
     drawnWidth_ = canvasWidth();
     drawnHeight_ = canvasHeight();
-    return canvas_.draw(world_, pointer_.pressed(), drawnWidth_, drawnHeight_, whole);
+    return canvas_.draw(world_, pointer_.look(), drawnWidth_, drawnHeight_, whole);
   }
   // The clock is the page's either way: a frame's time is the time since the last one.
   void followStillness(bool drew) {
