@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,7 +22,6 @@
 #include "app/report.h"
 #include "app/script_input.h"
 #include "app/session.h"
-#include "app/sounds_later.h"
 #include "app/state_file.h"
 #include "app/tour.h"
 #include "backend/backend.h"
@@ -72,17 +70,11 @@ int runApp(int argc, const char* const* argv) {
     return 1;
   }
   // Nor does damaged data, wherever it lies, nor data the backend cannot decode.
-  FileTrial decoded = [](const std::vector<std::filesystem::path>& files) {
+  auto decoded = [](const std::vector<std::filesystem::path>& files) {
     return backend::fileProblems(files);
   };
-  const bool windowed = !options.headless && backend::displayAvailable();
-  SoundsLater soundsLater(decoded);
-  if (windowed) decoded = std::ref(soundsLater);
   if (auto problems = checkShippedData(*made, backend::fontFiles(), appData, decoded);
       !problems.empty()) {
-    // The sounds decoding beside it are waited for, as their findings belong to this report.
-    std::vector<std::string> sounds = soundsLater.problems();
-    problems.insert(problems.end(), sounds.begin(), sounds.end());
     std::cerr << problemReport(problems);
     return 1;
   }
@@ -148,7 +140,7 @@ int runApp(int argc, const char* const* argv) {
   };
 
   if (!options.headless) {
-    if (!windowed) {
+    if (!backend::displayAvailable()) {
       // Only the plain command falls back on the tour: options ask for a window of their own.
       if (options.anyGiven) {
         std::cerr << "gaslaws: no display to open a window on; --headless runs without one\n";
@@ -161,12 +153,7 @@ int runApp(int argc, const char* const* argv) {
     }
     keepNotebook(true);
     if (!startScene()) return 1;
-    return backend::runWindow(world, resources, appData, options.fullScreen,
-                              [&]() -> std::optional<std::string> {
-                                std::vector<std::string> problems = soundsLater.problems();
-                                if (problems.empty()) return std::nullopt;
-                                return problemReport(problems);
-                              });
+    return backend::runWindow(world, resources, appData, options.fullScreen);
   }
 
   catchInterrupts();

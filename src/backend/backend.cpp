@@ -40,20 +40,13 @@ bool displayAvailable() {
 }
 
 int runWindow(engine::World& world, engine::ResourceStore& resources,
-              const std::filesystem::path& pages, bool fullScreen,
-              const FirstFrameCheck& beforeFirstFrame) {
+              const std::filesystem::path& pages, bool fullScreen) {
   WindowOptions options;
   options.fullScreen = fullScreen;
   auto opened = Window::open(world, resources, options);
   if (auto* message = std::get_if<std::string>(&opened)) {
     std::cerr << "gaslaws: " << *message << "\n";
     return 1;
-  }
-  if (beforeFirstFrame) {
-    if (std::optional<std::string> report = beforeFirstFrame()) {
-      std::cerr << *report;
-      return 1;
-    }
   }
   Window& window = *std::get<std::unique_ptr<Window>>(opened);
   LinkOpener links(world, pages);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,12 +23,9 @@ std::vector<std::filesystem::path> fontFiles();
 // pages (the teacher notes) open from `pages` in the desktop's browser.
 // Returns the process's exit status. Main-thread work queued from other threads and what an
 // advertisement on show lets through are the world's own (World::beforeFrame, World::covered),
-// in the window as in the driver. `beforeFirstFrame`, once the window is open: a report that
-// stops the app instead (on standard error, status 1), or nothing.
-using FirstFrameCheck = std::function<std::optional<std::string>()>;
+// in the window as in the driver.
 int runWindow(engine::World& world, engine::ResourceStore& resources,
-              const std::filesystem::path& pages, bool fullScreen = false,
-              const FirstFrameCheck& beforeFirstFrame = {});
+              const std::filesystem::path& pages, bool fullScreen = false);
 
 // Draws the world as it is now into a 1920×1080 PNG, without a window; the world is not
 // changed. Returns a message on failure.
