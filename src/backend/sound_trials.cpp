@@ -106,10 +106,10 @@ std::vector<Trial> vorbisTrials(const fs::path& file) {
 }
 
 std::optional<std::string> waveProblem(const fs::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &samples, &length))
+  if (!SDL_LoadWAV(file.c_str(), &format, &samples, &length))
     return file.string() + ": a sound that cannot be read whole: " + SDL_GetError();
   SDL_FreeWAV(samples);
   return std::nullopt;
