@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/file_problem.h"
+#include "engine/whole_file.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ mode_t currentUmask() {
     if (line.rfind("Umask:", 0) == 0)
       return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   return 022;
-}
-
-bool writeAll(int file, std::string_view contents) {
-  while (!contents.empty()) {
-    ssize_t written = ::write(file, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return ::fsync(file) == 0;
 }
 
 // Whether the file system refused a way of naming a file as not one it offers (no hard links on
@@ -79,14 +68,8 @@ int claim(const std::filesystem::path& temporary, const std::filesystem::path& t
 int writeNew(const std::filesystem::path& target, std::string_view contents) {
   int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (file < 0) return errno;
-  bool written = writeAll(file, contents);
-  int error = errno;
-  if (::close(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written) return 0;
-  ::unlink(target.c_str());
+  int error = engine::writeAndClose(file, contents, true);
+  if (error) ::unlink(target.c_str());
   return error;
 }
 
@@ -124,13 +107,14 @@ platform::SaveOutcome saveInto(const std::filesystem::path& folder, std::string_
   if (file < 0) return failure(folder, fileProblem(errno));
   std::filesystem::path temporary = pattern;
   // A temporary file is the owner's alone; the saved table is like any file the learner makes.
-  bool written = ::fchmod(file, 0666 & ~currentUmask()) == 0 && writeAll(file, contents);
-  int writeError = errno;
-  if (::close(file) != 0 && written) {
-    written = false;
+  int writeError = 0;
+  if (::fchmod(file, 0666 & ~currentUmask()) != 0) {
     writeError = errno;
+    ::close(file);
+  } else {
+    writeError = engine::writeAndClose(file, contents, true);
   }
-  if (!written) {
+  if (writeError) {
     ::unlink(temporary.c_str());
     return failure(folder, fileProblem(writeError));
   }

@@ -30,15 +30,6 @@ int writeAll(int descriptor, std::string_view bytes) {
   return 0;
 }
 
-// Writes, flushes to the disk when the file can be, and closes, each step checked.
-int writeAndClose(int descriptor, std::string_view bytes, bool regular) {
-  int error = writeAll(descriptor, bytes);
-  if (!error && regular) error = errorUnless(::fsync(descriptor) == 0);
-  bool closed = ::close(descriptor) == 0;
-  if (!error) error = errorUnless(closed);
-  return error;
-}
-
 // The rename is on the disk only once the folder that holds the name is; a file system that
 // cannot flush a folder (EINVAL) keeps its names by other means.
 int flushFolder(const std::filesystem::path& folder) {
@@ -75,6 +66,14 @@ std::optional<pid_t> writerOf(std::string_view name, std::string_view prefix) {
 }
 
 }  // namespace
+
+int writeAndClose(int descriptor, std::string_view bytes, bool regular) {
+  int error = writeAll(descriptor, bytes);
+  if (!error && regular) error = errorUnless(::fsync(descriptor) == 0);
+  bool closed = ::close(descriptor) == 0;
+  if (!error) error = errorUnless(closed);
+  return error;
+}
 
 int replaceWholeFile(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::path temporary = temporaryBeside(file);

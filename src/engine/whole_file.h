@@ -18,6 +18,11 @@ int replaceWholeFile(const std::filesystem::path& file, std::string_view bytes);
 // could rename them go; those of a process still running stay.
 void removeLeftovers(const std::filesystem::path& file);
 
+// Writes all of `bytes` to an open file, flushes it to the disk when it is a regular file, and
+// closes it, each step checked. Returns 0, or the errno of the step that failed; the descriptor is
+// closed either way.
+int writeAndClose(int descriptor, std::string_view bytes, bool regular);
+
 // replaceWholeFile for a file that the user names: one that exists and is not a regular file (a
 // device, a pipe) is written straight, and checked the same way. Returns a message naming the
 // file and the reason on failure; `what` says what the file is ("the screenshot").
